@@ -1,0 +1,106 @@
+#include "shell/options.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "shell/output.h"
+
+option_entry option_table[] = {
+    {"Hash", true, "16", "spin", "min 4 max 1024", nullptr},
+    {"Search Time", true, "0", "spin", "min 0 max 3600", nullptr},
+    {"Search Depth", true, "0", "spin", "min 0 max 20", nullptr},
+    {"Ponder", true, "false", "check", "", nullptr},
+    {"OwnBook", true, "true", "check", "", nullptr},
+    {"BookFile", true, "performance.bin", "string", "", nullptr},
+    {"Bitbases Path", true, "c:/egbb/", "string", "", nullptr},
+    {"Bitbases Cache Size", true, "16", "spin", "min 16 max 1024", nullptr},
+    {"MultiPV", true, "1", "spin", "min 1 max 10", nullptr},
+    {"NullMove Pruning", true, "Always", "combo", "var Always var Fail High var Never", nullptr},
+    {"NullMove Reduction", true, "3", "spin", "min 1 max 4", nullptr},
+    {"Verification Search", true, "Always", "combo", "var Always var Endgame var Never", nullptr},
+    {"Verification Reduction", true, "5", "spin", "min 1 max 6", nullptr},
+    {"History Pruning", true, "true", "check", "", nullptr},
+    {"History Threshold", true, "70", "spin", "min 0 max 100", nullptr},
+    {"Futility Pruning", true, "true", "check", "", nullptr},
+    {"Futility Margin", true, "100", "spin", "min 0 max 500", nullptr},
+    {"Extended Futility Margin", true, "200", "spin", "min 0 max 900", nullptr},
+    {"Delta Pruning", true, "true", "check", "", nullptr},
+    {"Delta Margin", true, "50", "spin", "min 0 max 500", nullptr},
+    {"Quiescence Check Plies", true, "1", "spin", "min 0 max 2", nullptr},
+    {"Material", true, "100", "spin", "min 0 max 400", nullptr},
+    {"Piece Activity", true, "100", "spin", "min 0 max 400", nullptr},
+    {"Piece Square Activity", true, "100", "spin", "min 0 max 400", nullptr},
+    {"King Safety", true, "100", "spin", "min 0 max 400", nullptr},
+    {"Pawn Structure", true, "100", "spin", "min 0 max 400", nullptr},
+    {"Passed Pawns", true, "100", "spin", "min 0 max 400", nullptr},
+    {"Kelm Lazy Eval", true, "true", "check", "", nullptr},
+    {"Kelm Lazy Eval Margin", true, "200", "spin", "min 0 max 900", nullptr},
+    {"Kelm Exchange Bonus", false, "20", "spin", "min 0 max 100", nullptr},
+    {"Kelm King Safety", true, "false", "check", "", nullptr},
+    {"Kelm King Safety Margin", true, "1700", "spin", "min 500 max 3000", nullptr},
+    {"Kelm Extended History Pruning", true, "false", "check", "", nullptr},
+    {"Kelm History Threshold", false, "40", "spin", "min 0 max 100", nullptr},
+    {nullptr, false, nullptr, nullptr, nullptr, nullptr},
+};
+
+bool text_equal_nocase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const int ca = std::tolower(static_cast<unsigned char>(*a));
+    const int cb = std::tolower(static_cast<unsigned char>(*b));
+    if (ca != cb) return false;
+    if (ca == 0) return true;
+  }
+}
+
+void options_load_defaults() {
+  for (option_entry* row = option_table; row->name != nullptr; ++row) option_store_value(row->name, row->default_text);
+}
+
+option_entry* option_lookup(const char* name) {
+  for (option_entry* row = option_table; row->name != nullptr; ++row) {
+    if (text_equal_nocase(row->name, name)) return row;
+  }
+  return nullptr;
+}
+
+bool option_store_value(const char* name, const char* value) {
+  option_entry* row = option_lookup(name);
+  if (row == nullptr) return false;
+  const std::size_t length = std::strlen(value);
+  char* copy = static_cast<char*>(my_malloc(length + 1));
+  std::memcpy(copy, value, length + 1);
+  memory_release(row->value);
+  row->value = copy;
+  return true;
+}
+
+const char* option_get(const char* name) {
+  const option_entry* row = option_lookup(name);
+  if (row == nullptr) fatal_error("option_get(): unknown option \"%s\"\n", name);
+  return row->value;
+}
+
+const char* option_read_string(const char* name) { return option_get(name); }
+
+int text_to_int(const char* text) {
+  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  long long value = 0;
+  // Saturate instead of overflowing: a GUI may send any digits.
+  for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
+    if (value < 10000000000LL) value = value * 10 + (*text - '0');
+  }
+  if (negative) value = -value;
+  if (value > 2147483647LL) value = 2147483647LL;
+  if (value < -2147483647LL - 1) value = -2147483647LL - 1;
+  return static_cast<int>(value);
+}
+
+int option_read_int(const char* name) { return text_to_int(option_get(name)); }
+
+bool text_is_true(const char* text) {
+  return text_equal_nocase(text, "true") || text_equal_nocase(text, "yes") || text_equal_nocase(text, "1");
+}
+
+bool option_read_bool(const char* name) { return text_is_true(option_get(name)); }

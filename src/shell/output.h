@@ -1,0 +1,17 @@
+// The two output paths of the engine: protocol lines to standard output and
+// fatal messages to standard error, plus the allocation wrapper that never fails quietly.
+#pragma once
+
+#include <cstddef>
+
+// Formats one protocol line (below 4096 characters) and writes it with a line feed.
+void protocol_print_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes the message (which carries its own line feed) to standard error and exits with status 1.
+[[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// malloc that ends the process with "my_malloc(): malloc(): ..." instead of returning nothing.
+void* my_malloc(std::size_t size);
+
+// Returns a block obtained through my_malloc.
+void memory_release(void* block);

@@ -1,0 +1,184 @@
+#include "common/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+long long now_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+int remaining(long long deadline) {
+  const long long left = deadline - now_ms();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+}  // namespace
+
+child_process::child_process(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& working_dir) {
+  signal(SIGPIPE, SIG_IGN);  // a child that died must not take the driver with it
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe(in_pipe) != 0) return;
+  if (pipe(out_pipe) != 0) return;
+  if (pipe(err_pipe) != 0) return;
+  const pid_t pid = fork();
+  if (pid < 0) return;
+  if (pid == 0) {
+    dup2(in_pipe[0], 0);
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+    if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) _exit(127);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  pid_ = pid;
+  in_fd_ = in_pipe[1];
+  out_fd_ = out_pipe[0];
+  err_fd_ = err_pipe[0];
+  fcntl(out_fd_, F_SETFD, FD_CLOEXEC);
+  fcntl(err_fd_, F_SETFD, FD_CLOEXEC);
+  fcntl(in_fd_, F_SETFD, FD_CLOEXEC);
+  fcntl(err_fd_, F_SETFL, fcntl(err_fd_, F_GETFL) | O_NONBLOCK);
+}
+
+child_process::~child_process() {
+  if (pid_ > 0 && !exit_status_) {
+    close_input();
+    if (!wait_exit(2000)) kill_now();
+  }
+  if (out_fd_ >= 0) close(out_fd_);
+  if (err_fd_ >= 0) close(err_fd_);
+}
+
+bool child_process::send(const std::string& line) {
+  if (in_fd_ < 0) return false;
+  const std::string text = line + "\n";
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = write(in_fd_, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void child_process::close_input() {
+  if (in_fd_ >= 0) close(in_fd_);
+  in_fd_ = -1;
+}
+
+bool child_process::fill_buffer(int timeout_ms) {
+  if (out_closed_) return false;
+  pollfd p{out_fd_, POLLIN, 0};
+  const int ready = poll(&p, 1, timeout_ms);
+  if (ready <= 0) return false;
+  char chunk[4096];
+  const ssize_t n = read(out_fd_, chunk, sizeof chunk);
+  if (n <= 0) {
+    out_closed_ = true;
+    return false;
+  }
+  out_buffer_.append(chunk, static_cast<size_t>(n));
+  return true;
+}
+
+std::optional<std::string> child_process::read_line(int timeout_ms) {
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    const size_t end = out_buffer_.find('\n');
+    if (end != std::string::npos) {
+      std::string line = out_buffer_.substr(0, end);
+      out_buffer_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    if (!fill_buffer(remaining(deadline))) {
+      if (out_closed_ || remaining(deadline) == 0) return std::nullopt;
+    }
+  }
+}
+
+std::optional<std::string> child_process::read_until(
+    const std::function<bool(const std::string&)>& match, int timeout_ms, std::vector<std::string>* seen) {
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    std::optional<std::string> line = read_line(remaining(deadline));
+    if (!line) return std::nullopt;
+    if (seen) seen->push_back(*line);
+    if (match(*line)) return line;
+  }
+}
+
+std::optional<std::string> child_process::read_until_prefix(const std::string& prefix, int timeout_ms,
+                                                            std::vector<std::string>* seen) {
+  return read_until([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, timeout_ms, seen);
+}
+
+std::vector<std::string> child_process::drain(int quiet_ms) {
+  std::vector<std::string> lines;
+  while (std::optional<std::string> line = read_line(quiet_ms)) lines.push_back(*line);
+  return lines;
+}
+
+std::optional<int> child_process::wait_exit(int timeout_ms) {
+  if (exit_status_) return exit_status_;
+  if (pid_ <= 0) return std::nullopt;
+  const long long deadline = now_ms() + timeout_ms;
+  for (;;) {
+    collect_stderr();
+    int status = 0;
+    const pid_t r = waitpid(pid_, &status, WNOHANG);
+    if (r == pid_) {
+      collect_stderr();
+      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return exit_status_;
+    }
+    if (remaining(deadline) == 0) return std::nullopt;
+    // Keep the child's output pipe from filling up while it winds down.
+    if (!fill_buffer(5)) usleep(2000);
+  }
+}
+
+void child_process::collect_stderr() {
+  if (err_fd_ < 0) return;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(err_fd_, chunk, sizeof chunk);
+    if (n <= 0) break;
+    err_text_.append(chunk, static_cast<size_t>(n));
+  }
+}
+
+std::string child_process::error_text() {
+  collect_stderr();
+  return err_text_;
+}
+
+void child_process::kill_now() {
+  if (pid_ > 0 && !exit_status_) {
+    kill(pid_, SIGKILL);
+    wait_exit(2000);
+  }
+}
