@@ -1,0 +1,60 @@
+// The shell's instructions to a search: the limits of one "go" and the search
+// switches converted from the options at the start of every search.
+#pragma once
+
+#include <cstdint>
+
+struct move_list;
+struct position;
+
+// Limits of one "go"; one process-wide instance, filled by parse_go (current_limits).
+struct search_limits {
+  bool infinite;          // "infinite" or "ponder" and no "ponderhit" yet: limits do not end the search
+  bool depth_is_limited;  // a depth limit applies
+  int depth_limit;        // plies: no iteration deeper than this is completed
+  int multipv;            // number of principal variations minus one (0 = one line)
+  bool exit_requested;    // set by "quit"; ends the second search thread
+  bool time_is_limited;   // a time budget applies
+  double time_target;     // seconds: the normal budget for this move
+  double time_ceiling;    // seconds: the hard budget, ends the search at the next poll
+};
+
+// Switches and margins of the main and quiescence searches, converted from the options.
+struct search_settings {
+  bool use_null;
+  bool null_fail_high_only;
+  int null_reduction;
+  bool use_verification;
+  bool verify_endgame_only;
+  int verify_reduction;
+  bool use_history_pruning;
+  int history_threshold;  // fraction in units of 1/16384
+  bool use_futility;
+  int futility_margin;
+  int ext_futility_margin;
+  bool use_delta;
+  int delta_margin;
+  int check_plies;
+};
+
+// The limits of the current (or last) "go"; read by the search threads.
+extern search_limits current_limits;
+// The search switches of the current search, shared by all search threads.
+extern search_settings current_settings;
+
+// Lowest quiescence depth at which checking moves are still generated; the main
+// search moves it at its horizon nodes.
+extern int quiesce_check_floor;
+
+// Fills current_settings from the options and sets quiesce_check_floor.
+void search_settings_read();
+
+// Run by every search thread before its first iteration: reads the settings and puts
+// the root moves into their first order (move code, then hash move, captures, killers, history).
+void search_prepare(move_list& list, position& pos, int thread);
+
+// The entry points the shell offers the search and the search offers the shell.
+#include "search/driver.h"
+#include "search/report.h"
+#include "shell/go_command.h"
+#include "shell/time_control.h"
