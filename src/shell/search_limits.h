@@ -2,6 +2,7 @@
 // switches converted from the options at the start of every search.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 struct move_list;
@@ -13,7 +14,7 @@ struct search_limits {
   bool depth_is_limited;  // a depth limit applies
   int depth_limit;        // plies: no iteration deeper than this is completed
   int multipv;            // number of principal variations minus one (0 = one line)
-  bool exit_requested;    // set by "quit"; ends the second search thread
+  std::atomic<bool> exit_requested;  // set by "quit"; ends the second search thread (read by it)
   bool time_is_limited;   // a time budget applies
   double time_target;     // seconds: the normal budget for this move
   double time_ceiling;    // seconds: the hard budget, ends the search at the next poll
@@ -43,14 +44,16 @@ extern search_limits current_limits;
 extern search_settings current_settings;
 
 // Lowest quiescence depth at which checking moves are still generated; the main
-// search moves it at its horizon nodes.
-extern int quiesce_check_floor;
+// search moves it at its horizon nodes. Both search threads write it, so it is
+// atomic; relaxed loads and stores are enough.
+extern std::atomic<int> quiesce_check_floor;
 
-// Fills current_settings from the options and sets quiesce_check_floor.
+// Fills current_settings from the options and sets quiesce_check_floor. search_start
+// runs it once per search, before any second thread starts, so the threads only read it.
 void search_settings_read();
 
-// Run by every search thread before its first iteration: reads the settings and puts
-// the root moves into their first order (move code, then hash move, captures, killers, history).
+// Run by every search thread before its first iteration: puts the root moves into
+// their first order (move code, then hash move, captures, killers, history).
 void search_prepare(move_list& list, position& pos, int thread);
 
 // The entry points the shell offers the search and the search offers the shell.
