@@ -2,6 +2,27 @@
 // the root move list, the search, and the best move sent or held.
 #pragma once
 
+// The arguments of one "go" line; every value is absent (-1) until given.
+struct go_request {
+  double remaining[2];  // seconds left on White's and Black's clock
+  double increment[2];  // seconds added per move for White and Black
+  double movetime;      // seconds for this move
+  int depth;
+  int mate;  // moves
+  int movestogo;
+  bool infinite;
+  bool ponder;
+};
+
+// Reads the tokens of a "go" line (the first token, "go", is skipped). A keyword
+// that needs an argument and ends the line is fatal.
+go_request go_request_parse(const char* line);
+
+// Turns the arguments and the "Search Depth", "Search Time" and "Ponder" options into
+// the depth limit, the time budget of the side to move (0 White, 1 Black) and the
+// infinite flag of current_limits.
+void go_limits_apply(const go_request& request, int side_to_move);
+
 // Handles one whole "go ..." line; returns when the search is over.
 void parse_go(const char* line);
 

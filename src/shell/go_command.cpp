@@ -1,0 +1,126 @@
+#include "shell/go_command.h"
+
+#include <cstring>
+
+#include "shell/options.h"
+#include "shell/output.h"
+#include "shell/search_limits.h"
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Copies the next blank-separated token of *cursor into `token` (cut at its size)
+// and advances the cursor; false when the line has no more tokens.
+bool next_token(const char** cursor, char* token, std::size_t size) {
+  const char* text = *cursor;
+  while (is_blank(*text)) ++text;
+  if (*text == '\0') {
+    *cursor = text;
+    return false;
+  }
+  std::size_t length = 0;
+  while (*text != '\0' && !is_blank(*text)) {
+    if (length + 1 < size) token[length++] = *text;
+    ++text;
+  }
+  token[length] = '\0';
+  *cursor = text;
+  return true;
+}
+
+// The argument that a keyword needs; the line ending here is fatal.
+void argument_token(const char** cursor, char* token, std::size_t size) {
+  if (!next_token(cursor, token, size)) fatal_error("parse_go(): missing argument\n");
+}
+
+}  // namespace
+
+go_request go_request_parse(const char* line) {
+  go_request request{{-1.0, -1.0}, {-1.0, -1.0}, -1.0, -1, -1, -1, false, false};
+  const char* cursor = line;
+  char token[64];
+  if (!next_token(&cursor, token, sizeof token)) return request;  // "go" itself
+  while (next_token(&cursor, token, sizeof token)) {
+    char argument[64];
+    if (std::strcmp(token, "wtime") == 0 || std::strcmp(token, "btime") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.remaining[token[0] == 'b'] = text_to_int(argument) / 1000.0;
+    } else if (std::strcmp(token, "winc") == 0 || std::strcmp(token, "binc") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.increment[token[0] == 'b'] = text_to_int(argument) / 1000.0;
+    } else if (std::strcmp(token, "movestogo") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.movestogo = text_to_int(argument);
+    } else if (std::strcmp(token, "movetime") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.movetime = text_to_int(argument) / 1000.0;
+    } else if (std::strcmp(token, "depth") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.depth = text_to_int(argument);
+    } else if (std::strcmp(token, "mate") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.mate = text_to_int(argument);
+    } else if (std::strcmp(token, "nodes") == 0) {
+      argument_token(&cursor, argument, sizeof argument);  // read, no node limit
+    } else if (std::strcmp(token, "infinite") == 0) {
+      request.infinite = true;
+    } else if (std::strcmp(token, "ponder") == 0) {
+      request.ponder = true;
+    }
+    // "searchmoves" and its moves, like any other token, are skipped.
+  }
+  return request;
+}
+
+void go_limits_apply(const go_request& request, int side_to_move) {
+  search_limits& lim = current_limits;
+
+  int depth = request.depth;
+  if (option_read_int("Search Depth") > 0) depth = option_read_int("Search Depth");
+  lim.depth_is_limited = false;
+  lim.depth_limit = 0;
+  if (depth >= 0) {
+    lim.depth_is_limited = true;
+    lim.depth_limit = depth;
+  } else if (request.mate >= 0) {
+    // Mate in n moves needs 2n - 1 plies; bounded so that a huge n cannot overflow.
+    const int mate = request.mate < 1000 ? request.mate : 1000;
+    lim.depth_is_limited = true;
+    lim.depth_limit = 2 * mate - 1;
+  }
+
+  const double remaining = request.remaining[side_to_move];
+  double increment = request.increment[side_to_move];
+  const int moves = (request.movestogo < 1 || request.movestogo > 30) ? 30 : request.movestogo;
+  if (increment < 0.0) increment = 0.0;
+
+  double movetime = request.movetime;
+  if (option_read_int("Search Time") > 0) movetime = option_read_int("Search Time");
+
+  lim.time_is_limited = false;
+  lim.time_target = 0.0;
+  lim.time_ceiling = 0.0;
+  if (movetime >= 0.0) {
+    // The ceiling comes first and ends the search at movetime.
+    lim.time_target = 5.0 * movetime;
+    lim.time_ceiling = movetime;
+    lim.time_is_limited = true;
+  } else if (remaining >= 0.0) {
+    double usable = remaining * 0.95 - 1.0;  // keep a safety margin on the clock
+    if (usable < 0.0) usable = 0.0;
+    const double total = usable + increment * (moves - 1);
+    const double alloc = total / moves;
+    const double factor = option_read_bool("Ponder") ? 1.25 : 1.0;
+    double target = factor * alloc;
+    if (target > usable) target = usable;
+    double ceiling = total * 0.5;
+    if (ceiling < target) ceiling = target;
+    if (ceiling > usable) ceiling = usable;
+    lim.time_target = target;
+    lim.time_ceiling = ceiling;
+    lim.time_is_limited = true;
+  }
+
+  lim.infinite = request.infinite || request.ponder;
+}
