@@ -60,20 +60,6 @@ bool bitbases_load(const char* directory, int32_t cache_bytes) {
   return true;
 }
 
-bool bitbases_reload(const char* directory, int cache_megabytes) {
-  // Keep the byte count inside the library's 32-bit argument.
-  constexpr int largest_megabytes = 2047;
-  const int megabytes = cache_megabytes < 0 ? 0 : cache_megabytes > largest_megabytes ? largest_megabytes
-                                                                                      : cache_megabytes;
-  const bool loaded = bitbases_load(directory, static_cast<int32_t>(megabytes) << 20);
-  bitbases_available.store(loaded, std::memory_order_relaxed);
-  if (!loaded) {
-    std::fputs("EgbbProbe not Loaded!\n", stdout);
-    std::fflush(stdout);
-  }
-  return loaded;
-}
-
 bool bitbases_probe(const position& pos, int32_t& score) {
   score = bitbase_no_answer;
   const probe_function probe = probe_entry.load(std::memory_order_relaxed);

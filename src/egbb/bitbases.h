@@ -23,11 +23,6 @@ extern std::atomic<bool> bitbases_available;
 // the library does not load or lacks an export; then no library stays loaded.
 bool bitbases_load(const char* directory, int32_t cache_bytes);
 
-// What start-up and "setoption" for the bitbase options do: load with a cache given in
-// megabytes, record the outcome in bitbases_available and print "EgbbProbe not Loaded!"
-// when it failed. Returns the outcome.
-bool bitbases_reload(const char* directory, int cache_megabytes);
-
 // Asks the library for the position's value for the side to move. True with the score when it
 // knows the position; false with score 99999 when it does not, when no library is loaded or
 // when the position has more than three men besides the kings.
