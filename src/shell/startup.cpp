@@ -8,7 +8,7 @@
 #include "shell/bitbase_reload.h"
 #include "shell/identity.h"
 #include "shell/pending_board.h"
-#include "shell/pending_book.h"
+#include "book/book.h"
 #include "shell/pending_eval.h"
 #include "shell/pending_search.h"
 
