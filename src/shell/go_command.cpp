@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "board/position.h"
+
 #include "shell/options.h"
 #include "shell/output.h"
 #include "shell/search_limits.h"
@@ -124,3 +126,5 @@ void go_limits_apply(const go_request& request, int side_to_move) {
 
   lim.infinite = request.infinite || request.ponder;
 }
+
+position root_position;

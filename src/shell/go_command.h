@@ -23,6 +23,12 @@ go_request go_request_parse(const char* line);
 // infinite flag of current_limits.
 void go_limits_apply(const go_request& request, int side_to_move);
 
+struct position;
+
+// The position being searched: a copy of the game position made by search_start,
+// which every search thread copies at the start of each root pass.
+extern position root_position;
+
 // Handles one whole "go ..." line; returns when the search is over.
 void parse_go(const char* line);
 
