@@ -1,0 +1,56 @@
+// Attack tables by square difference, attack tests and the checkers of the side to move.
+#pragma once
+
+#include <cstdint>
+
+#include "board/geometry.h"
+
+struct position;
+
+// Tables by square difference d = t - f (-119..119), stored with an offset of 119.
+constexpr int difference_offset = 119;
+constexpr int difference_count = 239;
+
+extern int32_t king_distance_table[difference_count];
+extern int32_t line_step_table[difference_count];
+extern int32_t attack_step_table[difference_count];
+extern int32_t attacker_mask_table[difference_count];
+extern int32_t slider_of_step_table[35];
+
+// Indexed directly by a difference (or, for slider_of_step, by a step -17..17).
+inline constexpr int32_t* king_distance = king_distance_table + difference_offset;  // -1: impossible
+inline constexpr int32_t* line_step = line_step_table + difference_offset;          // 0: no line
+inline constexpr int32_t* attack_step = attack_step_table + difference_offset;      // line step or jump
+inline constexpr int32_t* attacker_mask = attacker_mask_table + difference_offset;  // piece flags
+inline constexpr int32_t* slider_of_step = slider_of_step_table + 17;               // 32, 64 or 0
+
+// 0 knights, 1 bishops, 2 rooks, 3 queens, -1 otherwise.
+extern int32_t zone_kind_of_piece[256];
+// [zone kind][K - P + 119]: up to two displacements from P to the first square of a line (or a
+// jump) that touches the king on K, zero-terminated.
+extern int32_t king_zone_steps[4][difference_count][4];
+inline const int32_t* king_zone_list(int zone_kind, int difference) {
+  return king_zone_steps[zone_kind][difference + difference_offset];
+}
+
+inline constexpr int32_t king_steps[9] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
+inline constexpr int32_t knight_jumps[9] = {-33, -31, -18, -14, 14, 18, 31, 33, 0};
+inline constexpr int32_t bishop_steps[5] = {-17, -15, 15, 17, 0};
+inline constexpr int32_t rook_steps[5] = {-16, -1, 1, 16, 0};
+
+// The checkers of the king of the side to move.
+struct check_set {
+  int32_t count;          // 0, 1 or 2
+  int32_t squares[3];     // in the order found, then 0
+  int32_t directions[3];  // step from the king towards a sliding checker, 0 for pawn or knight; then 0
+};
+
+void distance_init();
+void attack_tables_init();
+
+// Whether any man of colour c attacks square t on the current cells.
+bool square_attacked(const position& pos, square t, colour c);
+// Fills the checkers of the side to move's king (at most two are recorded).
+void board_checkers(const position& pos, check_set& checks);
+// Whether the side to move is in check.
+bool board_in_check(const position& pos);

@@ -1,0 +1,87 @@
+// The game state: cells, men lists, counts, sums, the three keys and the key history.
+#pragma once
+
+#include <cstdint>
+
+#include "board/geometry.h"
+
+// Keys of earlier positions kept for repetition detection.
+constexpr int history_size = 4096;
+// Most keys the game itself may hold; the rest is room for the search line.
+constexpr int history_game_limit = 2048;
+// A FEN halfmove clock above this is taken as this (it only ever matters from 100 on).
+constexpr int halfmove_clock_limit = 1024;
+
+struct position {
+  int32_t material_sum[2];      // piece_value of each colour's men, kings excluded
+  int32_t cells[256];           // 0 empty, 16 edge, else a piece code
+  int32_t list_slot[256];       // index of the man in its list, -1 elsewhere
+  int32_t piece_list[2][32];    // king first, then by type descending; 0 after the last
+  int32_t piece_list_len[2];
+  int32_t pawn_list[2][16];     // 0 after the last
+  int32_t pawn_list_len[2];
+  int32_t men_count;            // all men, both colours
+  int32_t kind_count[16];       // by piece kind 0..11
+  int32_t pawn_rank_bits[2][16];  // by colour and board file: bit r - 4 for colour-relative rank r
+  int32_t side;
+  int32_t castle_rights;        // 1 white short, 2 white long, 4 black short, 8 black long
+  int32_t en_passant;           // capture target square or 0
+  int32_t halfmove_clock;
+  int32_t history_len;
+  int32_t material_change_square;  // to-square of the last capture or promotion, else 0
+  int32_t last_mover;              // code of the man that moved last, 0 after set-up or null
+  int32_t pst_opening;
+  int32_t pst_endgame;
+  uint64_t hash;
+  uint64_t pawn_hash;
+  uint64_t material_hash;
+  uint64_t history[history_size];
+};
+
+// What make-move saves to take the move back.
+struct undo_record {
+  bool did_capture;
+  int32_t taken_square;
+  int32_t taken_piece;
+  int32_t taken_slot;
+  int32_t pawn_slot;
+  int32_t side;
+  int32_t castle_rights;
+  int32_t en_passant;
+  int32_t halfmove_clock;
+  int32_t material_change_square;
+  int32_t last_mover;
+  int32_t pst_opening;
+  int32_t pst_endgame;
+  uint64_t hash;
+  uint64_t pawn_hash;
+  uint64_t material_hash;
+};
+
+// What a null move saves.
+struct null_undo {
+  int32_t side;
+  int32_t en_passant;
+  int32_t halfmove_clock;
+  int32_t material_change_square;
+  int32_t last_mover;
+  uint64_t hash;
+};
+
+inline constexpr char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+// Sets up the position from a FEN text (starting at the board field), or ends the process with
+// "board_from_fen(): bad FEN (pos=%d)" / "board_init_list(): illegal position".
+void board_from_fen(position& pos, const char* fen);
+
+// Derives lists, counts, sums and keys from cells, side, castle_rights, en_passant and
+// halfmove_clock; ends the process on an illegal position.
+void board_init_list(position& pos);
+
+// Keeps a long game inside the history: once history_len has reached history_game_limit, keeps only
+// the keys the repetition window can still reach (the last halfmove_clock ones, at most
+// halfmove_clock_limit) at the front of the array.
+void board_trim_history(position& pos);
+
+// King square of a colour.
+inline square king_square(const position& pos, colour c) { return pos.piece_list[c][0]; }

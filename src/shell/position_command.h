@@ -1,0 +1,14 @@
+// The "position" command: sets the current game position from a FEN or the start position
+// and plays the moves that follow.
+#pragma once
+
+struct position;
+
+// The position the shell searches from.
+extern position current_position;
+
+// Runs one "position ..." line (the text may be modified in place). Stops at the first move token
+// that does not parse or is not legal, keeping the moves before it, with one "info string" line.
+void position_command_apply(char* line);
+// The same on a given position.
+void position_command_apply_to(position& pos, char* line);
