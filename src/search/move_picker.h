@@ -81,9 +81,5 @@ inline bool move_is_tactical(const position& pos, move m) {
 // promotion onto an empty square promoted type - 5.
 int capture_score(const position& pos, move m);
 
-// Losing capture, deferred to the end of the main ordering and dropped in quiescence:
-// under-promotions always, en passant never, the rest by victim value or exchange.
-bool capture_is_bad(position& pos, move m);
-
 // Whether a killer is a pseudo-legal quiet move of the position.
 bool killer_is_playable(position& pos, move m);

@@ -16,6 +16,13 @@ constexpr int max_multipv_lines = 10;
 // Principal-variation buffers: at most 255 moves below the root plus the ending 0.
 constexpr int pv_capacity = 256;
 constexpr int killer_heights = 256;
+
+// pv = m followed by the child's variation (ended by 0).
+inline void pv_join(uint16_t* pv, uint16_t m, const uint16_t* child) {
+  pv[0] = m;
+  for (int i = 0; (pv[i + 1] = child[i]) != 0; ++i) {
+  }
+}
 constexpr int history_entries = 768;  // piece kind * 64 + destination square index
 constexpr int report_text_capacity = 513;
 
