@@ -7,10 +7,5 @@ void tt_clear() {}
 
 void search_progress_reset() {}
 void report_lock_init() {}
-void report_best_move() {}
 
-void parse_go(const char*) {}
 
-void search_stop_request_all() {}
-void search_limits_end_infinite() {}
-void search_exit_request_set(bool) {}

@@ -17,15 +17,7 @@ void tt_clear();
 void search_progress_reset();
 // Creates the lock that serialises the search reports.
 void report_lock_init();
-// Prints the final statistics and the "bestmove" line.
-void report_best_move();
 
-// "go ..." on the whole line; returns when the search is over.
-void parse_go(const char* line);
-
-// "stop" during a search: raises stop_request of every search thread.
-void search_stop_request_all();
-// "ponderhit": clears the infinite flag of the search limits.
-void search_limits_end_infinite();
-// Sets or clears exit_requested of the search limits.
-void search_exit_request_set(bool requested);
+// The go command and the best-move report are real.
+#include "search/report.h"
+#include "shell/go_command.h"
