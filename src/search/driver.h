@@ -6,6 +6,10 @@
 struct move_list;
 struct position;
 
+// Run by every search thread before its first iteration: puts the root moves into
+// their first order (move code, then hash move, captures, killers, history).
+void search_prepare(move_list& list, position& pos, int thread);
+
 // The driver of one search thread; returns when the search ended or was abandoned.
 void search_thread_run(int thread);
 

@@ -2,6 +2,9 @@
 // the final best move.
 #pragma once
 
+// Empties the ten report rows before a search.
+void report_rows_clear();
+
 // Records the thread's current line in the report rows and prints them.
 void report_line(int thread);
 

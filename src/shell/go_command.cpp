@@ -1,10 +1,22 @@
 #include "shell/go_command.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "board/movegen.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "search/driver.h"
+#include "search/report.h"
+#include "search/thread_records.h"
+#include "search/tt.h"
+#include "shell/command_loop.h"
+#include "shell/engine.h"
 #include "shell/options.h"
 #include "shell/output.h"
+#include "shell/position_command.h"
 #include "shell/search_limits.h"
+#include "shell/time_control.h"
 
 namespace {
 
@@ -123,4 +135,75 @@ void go_limits_apply(const go_request& request, int side_to_move) {
   }
 
   lim.infinite = request.infinite || request.ponder;
+}
+
+position root_position;
+
+
+void search_start() {
+  report_rows_clear();
+
+  search_limits& lim = current_limits;
+  // Ten lines at most: the search keeps ten line and report records per thread.
+  lim.multipv = std::clamp(option_read_int("MultiPV") - 1, 0, max_multipv_lines - 1);
+  thread_contexts[0].progress.multipv_index = 0;
+
+  std::memcpy(&root_position, &current_position, sizeof(position));
+
+  if (option_read_bool("OwnBook") && !lim.infinite) {
+    const move book_move = book_move_choose(root_position);
+    if (book_move != move_none) {
+      root_line& line = thread_contexts[0].lines[0];
+      line.move = book_move;
+      line.value = 1;
+      line.bound = bound_exact;
+      line.depth = 1;
+      line.pv[0] = book_move;
+      line.pv[1] = move_none;
+      report_line(0);
+      return;
+    }
+  }
+
+  movegen_legal(root_moves, root_position);
+  if (root_moves.count < lim.multipv + 1) lim.multipv = root_moves.count - 1;
+  if (root_moves.count < 2) {
+    // A forced or absent move needs no deep search.
+    lim.depth_is_limited = true;
+    lim.depth_limit = 4;
+  }
+
+  // Read once, before any helper thread runs, so that the threads only read them.
+  search_settings_read();
+  tt_new_search(tt_table);
+  search_thread_run(0);
+}
+
+void parse_go(const char* line) {
+  const go_request request = go_request_parse(line);
+  search_progress_reset();
+  go_limits_apply(request, current_position.side);
+
+  search_running = true;
+  bestmove_hold_requested = current_limits.infinite;
+  bestmove_held = false;
+
+  search_start();
+
+  for (int t = 0; t < search_thread_count; ++t) search_figures_update(t);
+
+  search_running = false;
+  bestmove_held = bestmove_hold_requested;
+  if (!bestmove_hold_requested) report_best_move();
+}
+
+void search_stop_request_all() {
+  for (int t = 0; t < search_thread_count; ++t)
+    thread_contexts[t].control.stop_request.store(true, std::memory_order_relaxed);
+}
+
+void search_limits_end_infinite() { current_limits.infinite = false; }
+
+void search_exit_request_set(bool requested) {
+  current_limits.exit_requested.store(requested, std::memory_order_relaxed);
 }

@@ -23,9 +23,23 @@ go_request go_request_parse(const char* line);
 // infinite flag of current_limits.
 void go_limits_apply(const go_request& request, int side_to_move);
 
+struct position;
+
+// The position being searched: a copy of the game position made by search_start,
+// which every search thread copies at the start of each root pass.
+extern position root_position;
+
 // Handles one whole "go ..." line; returns when the search is over.
 void parse_go(const char* line);
 
 // Fills the multipv count, tries the book, builds the root list, starts a new table
 // generation and runs the driver on thread 0.
 void search_start();
+
+// What the shell's "stop", "ponderhit" and "quit" do to a running search.
+// "stop": every search thread is asked to stop.
+void search_stop_request_all();
+// "ponderhit": the limits of the "go" apply from now on.
+void search_limits_end_infinite();
+// "quit" (and the one-time initialisation, which clears it).
+void search_exit_request_set(bool requested);

@@ -5,9 +5,6 @@
 #include <atomic>
 #include <cstdint>
 
-struct move_list;
-struct position;
-
 // Limits of one "go"; one process-wide instance, filled by parse_go (current_limits).
 struct search_limits {
   bool infinite;          // "infinite" or "ponder" and no "ponderhit" yet: limits do not end the search
@@ -51,10 +48,6 @@ extern std::atomic<int> quiesce_check_floor;
 // Fills current_settings from the options and sets quiesce_check_floor. search_start
 // runs it once per search, before any second thread starts, so the threads only read it.
 void search_settings_read();
-
-// Run by every search thread before its first iteration: puts the root moves into
-// their first order (move code, then hash move, captures, killers, history).
-void search_prepare(move_list& list, position& pos, int thread);
 
 // The entry points the shell offers the search and the search offers the shell.
 #include "search/driver.h"
