@@ -7,4 +7,10 @@ constexpr int max_search_threads = 2;
 // Number of search threads of this program: 1 in kelm, 2 in kelm_dual.
 extern int search_thread_count;
 
-int engine_main(int thread_count);
+// Runs the start-up steps and the command loop; the process ends through
+// "quit", end of input or a fatal error, so this never returns.
+[[noreturn]] int engine_main(int thread_count);
+
+// The one-time heavy initialisation (book, hash table, evaluation tables, report
+// lock, second thread), run by the first "isready", "go " or "position " while idle.
+void engine_prepare_once();

@@ -1,0 +1,129 @@
+#include "shell/command_loop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/engine.h"
+#include "shell/line_input.h"
+#include "shell/pending_dual.h"
+#include "shell/output.h"
+#include "shell/pending_search.h"
+#include "shell/setoption.h"
+#include "shell/uci_reply.h"
+
+bool engine_initialised = false;
+bool search_running = false;
+bool bestmove_hold_requested = false;
+bool bestmove_held = false;
+
+position game_position;
+
+namespace {
+
+constexpr const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+bool starts_with(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
+
+bool equals(const char* line, const char* text) { return std::strcmp(line, text) == 0; }
+
+// Ends the process at once. _Exit rather than exit: a second search thread may
+// still be running or suspended, and no static destructor may run under it.
+[[noreturn]] void process_end(int status) {
+  std::fflush(stdout);
+  std::_Exit(status);
+}
+
+// "stop" and "ponderhit" differ only in what they do to a running search.
+void release_held_best_move() {
+  report_best_move();
+  bestmove_held = false;
+}
+
+}  // namespace
+
+void command_loop_run() {
+  engine_initialised = false;
+  search_running = false;
+  bestmove_hold_requested = false;
+  bestmove_held = false;
+  search_progress_reset();
+  board_from_fen(&game_position, start_fen);
+  for (;;) command_dispatch_line();
+}
+
+void command_dispatch_line() {
+  // One buffer per call: the dispatcher is re-entered from a running search.
+  char line[line_buffer_size];
+  if (!my_file_read_line(stdin, line, static_cast<int>(sizeof line))) process_end(0);
+  command_execute(line);
+}
+
+void command_execute(char* line) {
+  if (starts_with(line, "debug ")) return;
+
+  if (starts_with(line, "go ")) {
+    if (!engine_idle()) return;
+    engine_prepare_once();
+    parse_go(line);
+    return;
+  }
+
+  if (equals(line, "isready")) {
+    if (engine_idle()) engine_prepare_once();
+    protocol_print_line("readyok");
+    return;
+  }
+
+  if (equals(line, "ponderhit")) {
+    if (search_running) {
+      // The search goes on under the time budget computed at "go".
+      search_limits_end_infinite();
+      bestmove_hold_requested = false;
+    } else if (bestmove_held) {
+      release_held_best_move();
+    }
+    return;
+  }
+
+  if (starts_with(line, "position ")) {
+    if (!engine_idle()) return;
+    engine_prepare_once();
+    position_command_apply(line);
+    return;
+  }
+
+  if (equals(line, "quit")) {
+    search_exit_request_set(true);
+    // Let a suspended second thread see the request and leave its loop.
+    if (search_thread_count > 1 && engine_initialised) second_thread_start();
+    process_end(0);
+  }
+
+  if (starts_with(line, "setoption ")) {
+    if (!engine_idle()) return;
+    setoption_command(line);
+    return;
+  }
+
+  if (equals(line, "stop")) {
+    if (search_running) {
+      search_stop_request_all();
+      bestmove_hold_requested = false;
+    } else if (bestmove_held) {
+      release_held_best_move();
+    }
+    return;
+  }
+
+  if (equals(line, "uci")) {
+    uci_reply();
+    return;
+  }
+
+  if (equals(line, "ucinewgame")) {
+    // Never builds the tables: before the first "isready" there is nothing to clear.
+    if (engine_idle() && engine_initialised) tt_clear();
+    return;
+  }
+}

@@ -1,0 +1,44 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "eval/weights.h"
+#include "shell/bitbase_reload.h"
+#include "shell/identity.h"
+#include "shell/pending_board.h"
+#include "shell/pending_book.h"
+#include "shell/pending_eval.h"
+#include "shell/pending_search.h"
+
+void stdio_make_unbuffered() {
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
+void random_seed_from_clock() { std::srand(static_cast<unsigned>(std::time(nullptr))); }
+
+void banner_print() {
+  std::fputs(banner_line_1, stdout);
+  std::fputs(banner_line_2, stdout);
+}
+
+void static_tables_build() {
+  // Square and piece tables first: every later table walks squares and steps.
+  geometry_init();
+  piece_tables_init();
+  mask_tables_fill();
+  piece_value_fill();
+  distance_init();
+  attack_tables_init();
+  castle_keep_init();
+  castle_key_init();
+  tt_init_empty();
+  book_state_reset();
+}
+
+void startup_bitbases_load() {
+  // The options' defaults, but the options themselves are not consulted here.
+  bitbases_reload("c:/egbb/", 16);
+}
