@@ -6,7 +6,11 @@
 
 #include "shell/engine.h"
 #include "shell/line_input.h"
-#include "shell/pending_board.h"
+#include "board/attacks.h"
+#include "board/geometry.h"
+#include "board/keys.h"
+#include "board/position.h"
+#include "shell/position_command.h"
 #include "shell/pending_dual.h"
 #include "shell/output.h"
 #include "shell/pending_search.h"
