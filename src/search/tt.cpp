@@ -79,6 +79,21 @@ void tt_new_search(transposition_table& table) {
   table.fresh_count.store(0, std::memory_order_relaxed);
 }
 
+void tt_init_empty() {
+  tt_table.entries = nullptr;
+  tt_table.entry_count = 0;
+  tt_table.index_mask = 0;
+  tt_table.generation = 0;
+  age_table_rebuild(tt_table);
+  tt_table.fresh_count.store(0, std::memory_order_relaxed);
+}
+
+void tt_alloc() { tt_alloc(tt_table); }
+void tt_free() { tt_free(tt_table); }
+void tt_clear() {
+  if (tt_table.entries != nullptr) tt_clear(tt_table);
+}
+
 tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key) {
   return tt_cluster{table.entries + (uint32_t(key) & table.index_mask)};
 }

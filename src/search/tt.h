@@ -71,6 +71,13 @@ void tt_free(transposition_table& table);
 void tt_clear(transposition_table& table);
 void tt_new_search(transposition_table& table);
 
+// The process's table as the shell sees it: empty at start-up, allocated by the
+// one-time initialisation, replaced when "Hash" changes, cleared by "ucinewgame".
+void tt_init_empty();
+void tt_alloc();
+void tt_free();
+void tt_clear();
+
 // Looks the key up in its cluster; changes nothing in the table.
 bool tt_probe(uint64_t key, tt_probe_result& out);
 // Stores a searched node (depth at least 1) by the replacement rule.
