@@ -20,8 +20,8 @@ void search_setup() {
     options_load_defaults();
     static_tables_build();
     evaluation_prepare();
-    tt_alloc_megabytes(tt_table, 4);
   }
+  if (tt_table.entries == nullptr) tt_alloc_megabytes(tt_table, 4);
   options_load_defaults();
   search_settings_read();
   tt_clear(tt_table);
