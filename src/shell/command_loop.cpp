@@ -6,9 +6,9 @@
 
 #include "shell/engine.h"
 #include "shell/line_input.h"
-#include "shell/output.h"
 #include "shell/pending_board.h"
 #include "shell/pending_dual.h"
+#include "shell/output.h"
 #include "shell/pending_search.h"
 #include "shell/setoption.h"
 #include "shell/uci_reply.h"
