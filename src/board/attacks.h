@@ -50,6 +50,8 @@ void attack_tables_init();
 
 // Whether any man of colour c attacks square t on the current cells.
 bool square_attacked(const position& pos, square t, colour c);
+// Number of men of colour c that attack square t.
+int square_attacker_count(const position& pos, square t, colour c);
 // Fills the checkers of the side to move's king (at most two are recorded).
 void board_checkers(const position& pos, check_set& checks);
 // Whether the side to move is in check.

@@ -33,6 +33,10 @@ bool move_is_pseudo_legal(move m, const position& pos);
 // Whether a pseudo-legal move leaves the mover's king unattacked; the side to move is not in check.
 bool move_keeps_king_safe(move m, const position& pos);
 
+// The king-safety test of an en-passant capture, as if it were played: both pawns leave their
+// squares, so lines through either of them (the rank of the two pawns included) are re-examined.
+bool en_passant_keeps_king_safe(move m, const position& pos);
+
 using move_test = bool (*)(move, const position&);
 // Keeps, in order and with their scores, the moves whose test gives the wanted answer.
 void movelist_keep_if(move_list& list, const position& pos, move_test test, bool wanted);

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/position.h"
 #include "shell/engine.h"
 #include "shell/line_input.h"
+#include "shell/position_command.h"
 #include "shell/pending_dual.h"
 #include "shell/output.h"
 #include "shell/pending_search.h"
@@ -17,11 +19,7 @@ bool search_running = false;
 bool bestmove_hold_requested = false;
 bool bestmove_held = false;
 
-position game_position;
-
 namespace {
-
-constexpr const char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 bool starts_with(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
 
@@ -48,7 +46,7 @@ void command_loop_run() {
   bestmove_hold_requested = false;
   bestmove_held = false;
   search_progress_reset();
-  board_from_fen(&game_position, start_fen);
+  board_from_fen(current_position, start_fen);
   for (;;) command_dispatch_line();
 }
 

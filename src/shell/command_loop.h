@@ -3,8 +3,6 @@
 // command acts in which state.
 #pragma once
 
-#include "shell/pending_board.h"
-
 // All false at process start and again when the command loop starts.
 extern bool engine_initialised;       // engine_prepare_once has run
 extern bool search_running;           // a search started by "go" is in progress
@@ -13,9 +11,6 @@ extern bool bestmove_held;            // finished search whose best move waits f
 
 // Neither searching nor holding back a best move.
 inline bool engine_idle() { return !search_running && !bestmove_held; }
-
-// The current game position, replaced by "position" and searched by "go".
-extern position game_position;
 
 // Clears the flags, resets the search records, sets the start position and
 // dispatches command lines until the process ends.

@@ -7,9 +7,10 @@
 #include "eval/weights.h"
 #include "shell/bitbase_reload.h"
 #include "shell/identity.h"
-#include "shell/pending_board.h"
+#include "board/attacks.h"
+#include "board/geometry.h"
+#include "board/keys.h"
 #include "book/book.h"
-#include "shell/pending_eval.h"
 #include "shell/pending_search.h"
 
 void stdio_make_unbuffered() {
@@ -28,7 +29,6 @@ void static_tables_build() {
   // Square and piece tables first: every later table walks squares and steps.
   geometry_init();
   piece_tables_init();
-  mask_tables_fill();
   piece_value_fill();
   distance_init();
   attack_tables_init();

@@ -1,13 +1,82 @@
+// kelm_bench perft / divide: legal move path counts from a position, with the speed of the count.
+#include <chrono>
+#include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "bench/modes.h"
+#include "board/board_tables.h"
+#include "board/geometry.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/perft.h"
+#include "board/position.h"
+#include "eval/weights.h"
 
-int bench_perft_main(int, char**) {
-  std::fprintf(stderr, "perft: not built yet\n");
-  return 2;
+namespace {
+
+position bench_position;
+
+// Reads "<depth> <fen words...>" or "<depth> startpos"; false on a usage error.
+bool setup(int argc, char** argv, const char* mode, int& depth) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: kelm_bench %s <depth> <fen|startpos>\n", mode);
+    return false;
+  }
+  char* end = nullptr;
+  long value = std::strtol(argv[0], &end, 10);
+  if (end == argv[0] || *end != 0 || value < 0 || value > 20) {
+    std::fprintf(stderr, "%s: bad depth '%s'\n", mode, argv[0]);
+    return false;
+  }
+  depth = static_cast<int>(value);
+  std::string fen;
+  for (int i = 1; i < argc; i++) {
+    if (i > 1) fen += ' ';
+    fen += argv[i];
+  }
+  if (fen == "startpos") fen = start_fen;
+  piece_value_fill();
+  board_tables_init();
+  board_from_fen(bench_position, fen.c_str());
+  return true;
 }
 
-int bench_divide_main(int, char**) {
-  std::fprintf(stderr, "divide: not built yet\n");
-  return 2;
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int bench_perft_main(int argc, char** argv) {
+  int depth;
+  if (!setup(argc, argv, "perft", depth)) return 2;
+  auto start = std::chrono::steady_clock::now();
+  uint64_t nodes = perft(bench_position, depth);
+  double seconds = seconds_since(start);
+  std::printf("time %.3f s, %.0f nodes per second\n", seconds, seconds > 0 ? static_cast<double>(nodes) / seconds : 0.0);
+  std::printf("nodes %" PRIu64 "\n", nodes);
+  return 0;
+}
+
+int bench_divide_main(int argc, char** argv) {
+  int depth;
+  if (!setup(argc, argv, "divide", depth)) return 2;
+  if (depth < 1) depth = 1;
+  move_list list;
+  movegen_legal(list, bench_position);
+  uint64_t total = 0;
+  undo_record undo;
+  for (int i = 0; i < list.count; i++) {
+    char text[8];
+    move_to_text(list.moves[i], text, sizeof text);
+    board_make_move(bench_position, list.moves[i], undo);
+    uint64_t count = perft(bench_position, depth - 1);
+    board_unmake_move(bench_position, list.moves[i], undo);
+    std::printf("%s %" PRIu64 "\n", text, count);
+    total += count;
+  }
+  std::printf("nodes %" PRIu64 "\n", total);
+  return 0;
 }

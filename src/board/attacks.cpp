@@ -1,0 +1,177 @@
+#include "board/attacks.h"
+
+#include <cstdlib>
+
+#include "board/position.h"
+
+int32_t king_distance_table[difference_count];
+int32_t line_step_table[difference_count];
+int32_t attack_step_table[difference_count];
+int32_t attacker_mask_table[difference_count];
+int32_t slider_of_step_table[35];
+int32_t zone_kind_of_piece[256];
+int32_t king_zone_steps[4][difference_count][4];
+
+void distance_init() {
+  for (int i = 0; i < difference_count; i++) king_distance_table[i] = -1;
+  for (int dr = -7; dr <= 7; dr++)
+    for (int df = -7; df <= 7; df++) {
+      int ar = std::abs(dr), af = std::abs(df);
+      king_distance[16 * dr + df] = ar > af ? ar : af;
+    }
+}
+
+namespace {
+
+int32_t zone_counts[4][difference_count];
+
+void zone_offer(int zone_kind, int difference, int displacement) {
+  int index = difference + difference_offset;
+  int32_t* list = king_zone_steps[zone_kind][index];
+  int32_t& count = zone_counts[zone_kind][index];
+  for (int i = 0; i < count; i++)
+    if (list[i] == displacement) return;
+  if (count >= 2) return;
+  list[count++] = displacement;
+}
+
+// First square along each step (ignoring other men) that touches the king.
+void zone_slider_lines(int zone_kind, const int32_t* steps, square king, square from) {
+  for (; *steps; steps++) {
+    for (square q = from + *steps; is_playing_square(q); q += *steps) {
+      if (king_distance[king - q] == 1) {
+        zone_offer(zone_kind, king - from, q - from);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void attack_tables_init() {
+  for (int i = 0; i < difference_count; i++) {
+    line_step_table[i] = 0;
+    attack_step_table[i] = 0;
+    attacker_mask_table[i] = 0;
+  }
+  for (int i = 0; i < 35; i++) slider_of_step_table[i] = 0;
+
+  attacker_mask[-17] |= flag_black_pawn;
+  attacker_mask[-15] |= flag_black_pawn;
+  attacker_mask[15] |= flag_white_pawn;
+  attacker_mask[17] |= flag_white_pawn;
+  for (const int32_t* j = knight_jumps; *j; j++) {
+    attack_step[*j] = *j;
+    attacker_mask[*j] |= flag_knight;
+  }
+  for (int pass = 0; pass < 2; pass++) {
+    const int32_t* steps = pass == 0 ? bishop_steps : rook_steps;
+    int32_t flag = pass == 0 ? flag_bishop : flag_rook;
+    for (; *steps; steps++) {
+      int s = *steps;
+      slider_of_step[s] |= flag;
+      for (int k = 1; k <= 7; k++) {
+        line_step[k * s] = s;
+        attack_step[k * s] = s;
+        attacker_mask[k * s] |= flag;
+      }
+    }
+  }
+  for (const int32_t* s = king_steps; *s; s++) attacker_mask[*s] |= flag_king;
+
+  for (int p = 0; p < 256; p++) zone_kind_of_piece[p] = -1;
+  for (int c = 0; c < 2; c++) {
+    zone_kind_of_piece[white_knight + c] = 0;
+    zone_kind_of_piece[white_bishop + c] = 1;
+    zone_kind_of_piece[white_rook + c] = 2;
+    zone_kind_of_piece[white_queen + c] = 3;
+  }
+
+  for (auto& kind : king_zone_steps)
+    for (auto& list : kind)
+      for (auto& slot : list) slot = 0;
+  for (auto& kind : zone_counts)
+    for (auto& count : kind) count = 0;
+  for (square king = 0; king < 256; king++) {
+    if (!is_playing_square(king)) continue;
+    for (square from = 0; from < 256; from++) {
+      if (!is_playing_square(from)) continue;
+      for (const int32_t* j = knight_jumps; *j; j++) {
+        square q = from + *j;
+        if (is_playing_square(q) && king_distance[king - q] == 1) zone_offer(0, king - from, *j);
+      }
+      zone_slider_lines(1, bishop_steps, king, from);
+      zone_slider_lines(2, rook_steps, king, from);
+      zone_slider_lines(3, king_steps, king, from);
+    }
+  }
+}
+
+bool square_attacked(const position& pos, square t, colour c) {
+  const int32_t* cells = pos.cells;
+  square b = t - pawn_step[c];
+  if (cells[b + 1] == pawn_of_colour[c] || cells[b - 1] == pawn_of_colour[c]) return true;
+  for (const int32_t* list = pos.piece_list[c]; *list; list++) {
+    square f = *list;
+    if (!(cells[f] & attacker_mask[t - f])) continue;
+    int step = attack_step[t - f];
+    square g = f + step;
+    while (g != t && cells[g] == cell_empty) g += step;
+    if (g == t) return true;
+  }
+  return false;
+}
+
+int square_attacker_count(const position& pos, square t, colour c) {
+  const int32_t* cells = pos.cells;
+  square b = t - pawn_step[c];
+  int count = (cells[b + 1] == pawn_of_colour[c]) + (cells[b - 1] == pawn_of_colour[c]);
+  for (const int32_t* list = pos.piece_list[c]; *list; list++) {
+    square f = *list;
+    if (!(cells[f] & attacker_mask[t - f])) continue;
+    int step = attack_step[t - f];
+    square g = f + step;
+    while (g != t && cells[g] == cell_empty) g += step;
+    if (g == t) count++;
+  }
+  return count;
+}
+
+void board_checkers(const position& pos, check_set& checks) {
+  const int32_t* cells = pos.cells;
+  colour o = pos.side ^ 1;
+  square king = king_square(pos, pos.side);
+  int n = 0;
+  // Set-up refuses more than two checkers, so the record never overflows; the bound keeps it so.
+  auto record = [&](square s, int direction) {
+    if (n < 2) {
+      checks.squares[n] = s;
+      checks.directions[n] = direction;
+      n++;
+    }
+  };
+  square b = king - pawn_step[o];
+  if (cells[b + 1] == pawn_of_colour[o]) record(b + 1, 0);
+  if (cells[b - 1] == pawn_of_colour[o]) record(b - 1, 0);
+  for (const int32_t* list = pos.piece_list[o] + 1; *list; list++) {
+    square f = *list;
+    piece p = cells[f];
+    if (!(p & attacker_mask[king - f])) continue;
+    if (p & mask_slider) {
+      int step = line_step[king - f];
+      square g = f + step;
+      while (cells[g] == cell_empty) g += step;
+      if (g == king) record(f, -step);
+    } else {
+      record(f, 0);
+    }
+  }
+  checks.count = n;
+  checks.squares[n] = 0;
+  checks.directions[n] = 0;
+}
+
+bool board_in_check(const position& pos) {
+  return square_attacked(pos, king_square(pos, pos.side), pos.side ^ 1);
+}

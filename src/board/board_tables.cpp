@@ -1,0 +1,14 @@
+#include "board/board_tables.h"
+
+#include "board/attacks.h"
+#include "board/geometry.h"
+#include "board/keys.h"
+
+void board_tables_init() {
+  geometry_init();
+  piece_tables_init();
+  distance_init();
+  attack_tables_init();
+  castle_keep_init();
+  castle_key_init();
+}

@@ -1,0 +1,116 @@
+// Quiet moves that give check, found from the geometry of the enemy king.
+#include "board/evasions.h"
+
+#include <initializer_list>
+
+#include "board/make_move.h"
+#include "board/position.h"
+
+namespace {
+
+inline void add(move_list& list, square from, square to) {
+  // Bounded like the other generators: only crowded set-up positions come near the end.
+  if (list.count < move_list_size) list.moves[list.count++] = make_move_code(from, to);
+}
+
+inline bool reaches_over_empty(const int32_t* cells, square from, square to) {
+  int step = attack_step[to - from];
+  square g = from + step;
+  while (g != to && cells[g] == cell_empty) g += step;
+  return g == to;
+}
+
+}  // namespace
+
+void movegen_quiet_checks(move_list& list, const position& pos) {
+  const int32_t* cells = pos.cells;
+  colour s = pos.side, o = s ^ 1;
+  int own = s + 1;
+  square king = king_square(pos, o);
+  int dir = pawn_step[s];
+
+  // Men of the side to move that alone stand between one of its sliders and the enemy king.
+  square candidates[9];
+  int candidate_count = 0;
+  for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
+    square f = *l;
+    piece p = cells[f];
+    if (!(p & attacker_mask[king - f]) || !(p & mask_slider)) continue;
+    int step = line_step[king - f];
+    square y = f + step;
+    while (cells[y] == cell_empty) y += step;
+    if (!(cells[y] & own)) continue;
+    square g = y + step;
+    while (cells[g] == cell_empty) g += step;
+    if (g == king && candidate_count < 8) candidates[candidate_count++] = y;
+  }
+  candidates[candidate_count] = 0;
+
+  for (int c = 0; c < candidate_count; c++) {
+    square y = candidates[c];
+    piece p = cells[y];
+    int g = line_step[king - y];
+    if (p & mask_pawn) {
+      int rank = (y >> 4) ^ rank_flip[s];
+      if (rank == 10) continue;
+      if (cells[y + dir] == cell_empty && line_step[king - (y + dir)] != g) {
+        add(list, y, y + dir);
+        if (rank == 5 && cells[y + 2 * dir] == cell_empty) add(list, y, y + 2 * dir);
+      }
+    } else if (p & mask_slider) {
+      for (const int32_t* j = steps_of_piece[p]; *j; j++)
+        for (square t = y + *j; cells[t] == cell_empty; t += *j) add(list, y, t);
+    } else {
+      for (const int32_t* j = steps_of_piece[p]; *j; j++) {
+        square t = y + *j;
+        if (cells[t] == cell_empty && line_step[king - t] != g) add(list, y, t);
+      }
+    }
+  }
+
+  for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
+    square f = *l;
+    bool is_candidate = false;
+    for (int c = 0; c < candidate_count; c++) is_candidate |= candidates[c] == f;
+    if (is_candidate) continue;
+    piece p = cells[f];
+    if (p & mask_slider) {
+      for (const int32_t* j = steps_of_piece[p]; *j; j++)
+        for (square t = f + *j; cells[t] == cell_empty; t += *j)
+          if ((p & attacker_mask[king - t]) && reaches_over_empty(cells, t, king)) add(list, f, t);
+    } else {
+      for (const int32_t* j = steps_of_piece[p]; *j; j++) {
+        square t = f + *j;
+        if (cells[t] == cell_empty && (attacker_mask[king - t] & flag_knight)) add(list, f, t);
+      }
+    }
+  }
+
+  piece own_pawn = pawn_of_colour[s];
+  for (square c : {king - dir + 1, king - dir - 1}) {
+    if (cells[c - dir] == own_pawn) {
+      if (cells[c] == cell_empty) add(list, c - dir, c);
+    } else if (cells[c - 2 * dir] == own_pawn && (((c - 2 * dir) >> 4) ^ rank_flip[s]) == 5 &&
+               cells[c - dir] == cell_empty && cells[c] == cell_empty) {
+      add(list, c - 2 * dir, c);
+    }
+  }
+}
+
+void movelist_add_if_check(move_list& list, move m, position& pos) {
+  undo_record undo;
+  board_make_move(pos, m, undo);
+  colour mover = pos.side ^ 1;
+  bool check = square_attacked(pos, king_square(pos, pos.side), mover);
+  board_unmake_move(pos, m, undo);
+  if (check && list.count < move_list_size) list.moves[list.count++] = m;
+}
+
+void movegen_checks_and_castles(move_list& list, position& pos) {
+  list.count = 0;
+  movegen_quiet_checks(list, pos);
+  move_list castles;
+  castles.count = 0;
+  movegen_castles(castles, pos);
+  for (int i = 0; i < castles.count; i++) movelist_add_if_check(list, castles.moves[i], pos);
+}

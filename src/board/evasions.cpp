@@ -1,0 +1,130 @@
+// Moves that answer a check, and the checkmate test.
+#include "board/evasions.h"
+
+#include <initializer_list>
+
+
+#include "board/position.h"
+
+namespace {
+
+// Whether the man of the side to move on f shields its king on k from an enemy slider.
+inline bool pinned(const position& pos, square f, square k, int enemy) {
+  const int32_t* cells = pos.cells;
+  int j = line_step[k - f];
+  if (j == 0) return false;
+  square g = f + j;
+  while (cells[g] == cell_empty) g += j;
+  if (g != k) return false;
+  g = f - j;
+  while (cells[g] == cell_empty) g -= j;
+  return (cells[g] & enemy) && (cells[g] & slider_of_step[j]);
+}
+
+// Whether the piece on f reaches t (its kind of move matches and the squares between are empty).
+inline bool piece_reaches(const int32_t* cells, square f, square t) {
+  if (!(cells[f] & attacker_mask[t - f])) return false;
+  int step = attack_step[t - f];
+  square g = f + step;
+  while (g != t && cells[g] == cell_empty) g += step;
+  return g == t;
+}
+
+inline void add_pawn_moves(move_list& list, square from, square to) {
+  move base = make_move_code(from, to);
+  if (back_rank_flag[to]) {
+    list.moves[list.count++] = static_cast<move>(base | move_promote_queen);
+    list.moves[list.count++] = static_cast<move>(base | move_promote_knight);
+    list.moves[list.count++] = static_cast<move>(base | move_promote_rook);
+    list.moves[list.count++] = static_cast<move>(base | move_promote_bishop);
+  } else {
+    list.moves[list.count++] = base;
+  }
+}
+
+}  // namespace
+
+// At most 8 king moves, 8 pawn captures of the checker (promotions), 2 en passant, 15 piece
+// captures and 6 interposition squares of 19 moves each: 147, well inside the list.
+bool movegen_evasions(move_list& list, const position& pos, const check_set& checks, bool legal_only,
+                      bool stop_at_first) {
+  const int32_t* cells = pos.cells;
+  colour s = pos.side, o = s ^ 1;
+  int own = s + 1, enemy = o + 1;
+  square king = king_square(pos, s);
+  int dir = pawn_step[s];
+  piece own_pawn = pawn_of_colour[s];
+  list.count = 0;
+
+  for (const int32_t* j = king_steps; *j; j++) {
+    if (*j == -checks.directions[0] || *j == -checks.directions[1]) continue;
+    square t = king + *j;
+    if ((cells[t] & own) || cells[t] == cell_edge) continue;
+    if (legal_only && square_attacked(pos, t, o)) continue;
+    if (stop_at_first) return true;
+    list.moves[list.count++] = make_move_code(king, t);
+  }
+  if (checks.count >= 2) return false;
+
+  square x = checks.squares[0];
+  square b = x - dir;
+  for (square f : {b + 1, b - 1}) {
+    if (cells[f] != own_pawn) continue;
+    if (legal_only && pinned(pos, f, king, enemy)) continue;
+    if (stop_at_first) return true;
+    add_pawn_moves(list, f, x);
+  }
+
+  // En passant answers only a check by the pawn that has just advanced two squares. Taking it
+  // empties two squares, so its safety is judged as if played (a slider behind either pawn).
+  square ep = pos.en_passant;
+  if (ep && x == (ep ^ 16)) {
+    square eb = ep - dir;
+    for (square f : {eb + 1, eb - 1}) {
+      if (cells[f] != own_pawn) continue;
+      move m = make_move_code(f, ep, move_en_passant);
+      if (legal_only && !en_passant_keeps_king_safe(m, pos)) continue;
+      if (stop_at_first) return true;
+      list.moves[list.count++] = m;
+    }
+  }
+
+  for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
+    square f = *l;
+    if (!piece_reaches(cells, f, x)) continue;
+    if (legal_only && pinned(pos, f, king, enemy)) continue;
+    if (stop_at_first) return true;
+    list.moves[list.count++] = make_move_code(f, x);
+  }
+
+  int i = checks.directions[0];
+  if (i == 0 || king + i == x) return false;
+  for (square y = king + i; y != x; y += i) {
+    square from = 0;
+    if (cells[y - dir] == own_pawn) {
+      from = y - dir;
+    } else if (cells[y - dir] == cell_empty && ((y >> 4) ^ rank_flip[s]) == 7 && cells[y - 2 * dir] == own_pawn) {
+      from = y - 2 * dir;
+    }
+    if (from && !(legal_only && pinned(pos, from, king, enemy))) {
+      if (stop_at_first) return true;
+      add_pawn_moves(list, from, y);
+    }
+    for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
+      square f = *l;
+      if (!piece_reaches(cells, f, y)) continue;
+      if (legal_only && pinned(pos, f, king, enemy)) continue;
+      if (stop_at_first) return true;
+      list.moves[list.count++] = make_move_code(f, y);
+    }
+  }
+  return false;
+}
+
+bool board_checkmated(const position& pos) {
+  check_set checks;
+  board_checkers(pos, checks);
+  if (checks.count == 0) return false;
+  move_list scratch;
+  return !movegen_evasions(scratch, pos, checks, true, true);
+}

@@ -1,0 +1,306 @@
+#include "board/movegen.h"
+
+#include "board/attacks.h"
+#include "board/evasions.h"
+#include "board/position.h"
+
+namespace {
+
+// Most moves one man can have: a pawn 12 (two capture and one push promotions), a knight 8,
+// a bishop 13, a rook 14, a queen 27, the king 8 plus two castles.
+constexpr int most_moves_of_type[6] = {12, 8, 13, 14, 27, 10};
+
+// Whether the side to move's moves fit in the list whatever they are. Only set-up positions
+// crowded with pieces (many queens) fail it; their lists are filled with a bounds check.
+bool fits_unchecked(const move_list& list, const position& pos) {
+  const int32_t* kinds = pos.kind_count + pos.side;
+  int most = 2;  // en passant
+  for (int type = 0; type < 6; type++) most += kinds[2 * type] * most_moves_of_type[type];
+  return list.count + most <= move_list_size;
+}
+
+template <bool checked>
+inline void add(move_list& list, move m) {
+  if constexpr (checked) {
+    if (list.count >= move_list_size) return;
+  }
+  list.moves[list.count++] = m;
+}
+
+template <bool checked>
+inline void add_move(move_list& list, square from, square to, int kind = 0) {
+  add<checked>(list, make_move_code(from, to, kind));
+}
+
+// A pawn move, expanded into queen, knight, rook and bishop promotions on the last rank.
+template <bool checked>
+inline void add_pawn_move(move_list& list, square from, square to) {
+  if (back_rank_flag[to]) {
+    move base = make_move_code(from, to);
+    add<checked>(list, static_cast<move>(base | move_promote_queen));
+    add<checked>(list, static_cast<move>(base | move_promote_knight));
+    add<checked>(list, static_cast<move>(base | move_promote_rook));
+    add<checked>(list, static_cast<move>(base | move_promote_bishop));
+  } else {
+    add_move<checked>(list, from, to);
+  }
+}
+
+inline int relative_rank(square s, colour c) { return (s >> 4) ^ rank_flip[c]; }
+
+template <bool checked>
+void basic(move_list& list, const position& pos) {
+  const int32_t* cells = pos.cells;
+  colour s = pos.side;
+  int enemy = (s ^ 1) + 1;
+  for (const int32_t* l = pos.piece_list[s]; *l; l++) {
+    square f = *l;
+    piece p = cells[f];
+    const int32_t* steps = steps_of_piece[p];
+    if (p & mask_slider) {
+      for (; *steps; steps++) {
+        square t = f + *steps;
+        for (; cells[t] == cell_empty; t += *steps) add_move<checked>(list, f, t);
+        if (cells[t] & enemy) add_move<checked>(list, f, t);
+      }
+    } else {
+      for (; *steps; steps++) {
+        square t = f + *steps;
+        if (cells[t] == cell_empty || (cells[t] & enemy)) add_move<checked>(list, f, t);
+      }
+    }
+  }
+  int dir = pawn_step[s];
+  for (const int32_t* l = pos.pawn_list[s]; *l; l++) {
+    square f = *l;
+    if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
+    if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
+    if (cells[f + dir] == cell_empty) {
+      add_pawn_move<checked>(list, f, f + dir);
+      if (relative_rank(f, s) == 5 && cells[f + 2 * dir] == cell_empty) add_move<checked>(list, f, f + 2 * dir);
+    }
+  }
+}
+
+template <bool checked>
+void en_passant_captures(move_list& list, const position& pos, square target) {
+  square b = target - pawn_step[pos.side];
+  piece pawn = pawn_of_colour[pos.side];
+  if (pos.cells[b + 1] == pawn) add_move<checked>(list, b + 1, target, move_en_passant);
+  if (pos.cells[b - 1] == pawn) add_move<checked>(list, b - 1, target, move_en_passant);
+}
+
+template <bool checked>
+void castles(move_list& list, const position& pos) {
+  const int32_t* cells = pos.cells;
+  if (pos.side == white) {
+    if ((pos.castle_rights & 1) && cells[sq_f1] == cell_empty && cells[sq_g1] == cell_empty &&
+        !square_attacked(pos, sq_f1, black))
+      add_move<checked>(list, sq_e1, sq_g1, move_castle);
+    if ((pos.castle_rights & 2) && cells[sq_d1] == cell_empty && cells[sq_c1] == cell_empty &&
+        cells[sq_b1] == cell_empty && !square_attacked(pos, sq_d1, black))
+      add_move<checked>(list, sq_e1, sq_c1, move_castle);
+  } else {
+    if ((pos.castle_rights & 4) && cells[sq_f8] == cell_empty && cells[sq_g8] == cell_empty &&
+        !square_attacked(pos, sq_f8, white))
+      add_move<checked>(list, sq_e8, sq_g8, move_castle);
+    if ((pos.castle_rights & 8) && cells[sq_d8] == cell_empty && cells[sq_c8] == cell_empty &&
+        cells[sq_b8] == cell_empty && !square_attacked(pos, sq_d8, white))
+      add_move<checked>(list, sq_e8, sq_c8, move_castle);
+  }
+}
+
+template <bool checked>
+void quiets(move_list& list, const position& pos) {
+  const int32_t* cells = pos.cells;
+  colour s = pos.side;
+  for (const int32_t* l = pos.piece_list[s]; *l; l++) {
+    square f = *l;
+    piece p = cells[f];
+    const int32_t* steps = steps_of_piece[p];
+    if (p & mask_slider) {
+      for (; *steps; steps++)
+        for (square t = f + *steps; cells[t] == cell_empty; t += *steps) add_move<checked>(list, f, t);
+    } else {
+      for (; *steps; steps++)
+        if (cells[f + *steps] == cell_empty) add_move<checked>(list, f, f + *steps);
+    }
+  }
+  int dir = pawn_step[s];
+  for (const int32_t* l = pos.pawn_list[s]; *l; l++) {
+    square f = *l;
+    if (relative_rank(f, s) == 10) continue;
+    if (cells[f + dir] == cell_empty) {
+      add_move<checked>(list, f, f + dir);
+      if (relative_rank(f, s) == 5 && cells[f + 2 * dir] == cell_empty) add_move<checked>(list, f, f + 2 * dir);
+    }
+  }
+}
+
+template <bool checked>
+void captures(move_list& list, const position& pos) {
+  const int32_t* cells = pos.cells;
+  colour s = pos.side;
+  int enemy = (s ^ 1) + 1;
+  for (const int32_t* l = pos.piece_list[s]; *l; l++) {
+    square f = *l;
+    piece p = cells[f];
+    const int32_t* steps = steps_of_piece[p];
+    if (p & mask_slider) {
+      for (; *steps; steps++) {
+        square t = f + *steps;
+        while (cells[t] == cell_empty) t += *steps;
+        if (cells[t] & enemy) add_move<checked>(list, f, t);
+      }
+    } else {
+      for (; *steps; steps++)
+        if (cells[f + *steps] & enemy) add_move<checked>(list, f, f + *steps);
+    }
+  }
+  int dir = pawn_step[s];
+  for (const int32_t* l = pos.pawn_list[s]; *l; l++) {
+    square f = *l;
+    if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
+    if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
+    if (relative_rank(f, s) == 10 && cells[f + dir] == cell_empty) add_pawn_move<checked>(list, f, f + dir);
+  }
+}
+
+}  // namespace
+
+void movegen_basic(move_list& list, const position& pos) {
+  if (fits_unchecked(list, pos)) {
+    basic<false>(list, pos);
+  } else {
+    basic<true>(list, pos);
+  }
+}
+
+void movegen_all(move_list& list, const position& pos) {
+  list.count = 0;
+  if (fits_unchecked(list, pos)) {
+    basic<false>(list, pos);
+    if (pos.en_passant) en_passant_captures<false>(list, pos, pos.en_passant);
+    castles<false>(list, pos);
+  } else {
+    basic<true>(list, pos);
+    if (pos.en_passant) en_passant_captures<true>(list, pos, pos.en_passant);
+    castles<true>(list, pos);
+  }
+}
+
+void movegen_castles(move_list& list, const position& pos) { castles<true>(list, pos); }
+
+void movegen_en_passant(move_list& list, const position& pos, square target) {
+  en_passant_captures<true>(list, pos, target);
+}
+
+void movegen_quiets(move_list& list, const position& pos) {
+  if (fits_unchecked(list, pos)) {
+    quiets<false>(list, pos);
+  } else {
+    quiets<true>(list, pos);
+  }
+}
+
+void movegen_captures(move_list& list, const position& pos) {
+  if (fits_unchecked(list, pos)) {
+    captures<false>(list, pos);
+  } else {
+    captures<true>(list, pos);
+  }
+}
+
+bool move_is_pseudo_legal(move m, const position& pos) {
+  if (m & 0xF000) {
+    move_list scratch;
+    movegen_all(scratch, pos);
+    for (int i = 0; i < scratch.count; i++)
+      if (scratch.moves[i] == m) return true;
+    return false;
+  }
+  const int32_t* cells = pos.cells;
+  colour s = pos.side;
+  int own = s + 1;
+  square f = move_from(m), t = move_to(m);
+  piece p = cells[f];
+  if (!(p & own) || (cells[t] & own)) return false;
+  if (!(p & mask_pawn)) {
+    if (!(p & attacker_mask[t - f])) return false;
+    int step = attack_step[t - f];
+    square g = f + step;
+    while (g != t && cells[g] == cell_empty) g += step;
+    return g == t;
+  }
+  if (back_rank_flag[t]) return false;
+  int dir = pawn_step[s];
+  int d = t - f;
+  if (cells[t] != cell_empty) return d == dir - 1 || d == dir + 1;
+  if (d == dir) return true;
+  if (d == 2 * dir) return relative_rank(f, s) == 5 && cells[f + dir] == cell_empty;
+  return false;
+}
+
+bool en_passant_keeps_king_safe(move m, const position& pos) {
+  const int32_t* cells = pos.cells;
+  colour s = pos.side, o = s ^ 1;
+  square king = king_square(pos, s);
+  square f = move_from(m), t = move_to(m), taken = t ^ 16;
+  // The cells as they are after the capture: f and the taken pawn's square empty, t occupied.
+  auto cell_after = [&](square q) { return q == f || q == taken ? cell_empty : (q == t ? 1 : cells[q]); };
+  square b = king - pawn_step[o];
+  piece enemy_pawn = pawn_of_colour[o];
+  if ((cells[b + 1] == enemy_pawn && b + 1 != taken) || (cells[b - 1] == enemy_pawn && b - 1 != taken))
+    return false;
+  for (const int32_t* l = pos.piece_list[o]; *l; l++) {
+    square a = *l;
+    if (!(cells[a] & attacker_mask[king - a])) continue;
+    int step = attack_step[king - a];
+    square g = a + step;
+    while (g != king && cell_after(g) == cell_empty) g += step;
+    if (g == king) return false;
+  }
+  return true;
+}
+
+bool move_keeps_king_safe(move m, const position& pos) {
+  const int32_t* cells = pos.cells;
+  colour s = pos.side, o = s ^ 1;
+  if (move_kind(m) == move_en_passant) return en_passant_keeps_king_safe(m, pos);
+  square f = move_from(m), t = move_to(m);
+  square king = king_square(pos, s);
+  if (f == king) return !square_attacked(pos, t, o);
+  // Pin test: is the man on f the only one between its king and an enemy slider on that line?
+  int j = line_step[king - f];
+  if (j == 0) return true;
+  square g = f + j;
+  while (cells[g] == cell_empty) g += j;
+  if (g != king) return true;
+  g = f - j;
+  while (cells[g] == cell_empty) g -= j;
+  if ((cells[g] & (o + 1)) && (cells[g] & slider_of_step[j])) return line_step[king - t] == j;
+  return true;
+}
+
+void movelist_keep_if(move_list& list, const position& pos, move_test test, bool wanted) {
+  int write = 0;
+  for (int read = 0; read < list.count; read++) {
+    if (test(list.moves[read], pos) == wanted) {
+      list.moves[write] = list.moves[read];
+      list.scores[write] = list.scores[read];
+      write++;
+    }
+  }
+  list.count = write;
+}
+
+void movegen_legal(move_list& list, const position& pos) {
+  check_set checks;
+  board_checkers(pos, checks);
+  if (checks.count) {
+    movegen_evasions(list, pos, checks, true, false);
+    return;
+  }
+  movegen_all(list, pos);
+  movelist_keep_if(list, pos, move_keeps_king_safe, true);
+}

@@ -1,0 +1,193 @@
+// End-to-end: both programs started over pipes, spoken to as a GUI does.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/identity.h"
+#include "shell/uci_session.h"
+
+namespace {
+
+using kelm_test::reply_timeout_ms;
+using kelm_test::uci_session;
+
+// The announced options with their defaults, in announcement order.
+const std::vector<std::string> default_option_lines = {
+    "option name Hash type spin default 16 min 4 max 1024",
+    "option name Search Time type spin default 0 min 0 max 3600",
+    "option name Search Depth type spin default 0 min 0 max 20",
+    "option name Ponder type check default false",
+    "option name OwnBook type check default true",
+    "option name BookFile type string default performance.bin",
+    "option name Bitbases Path type string default c:/egbb/",
+    "option name Bitbases Cache Size type spin default 16 min 16 max 1024",
+    "option name MultiPV type spin default 1 min 1 max 10",
+    "option name NullMove Pruning type combo default Always var Always var Fail High var Never",
+    "option name NullMove Reduction type spin default 3 min 1 max 4",
+    "option name Verification Search type combo default Always var Always var Endgame var Never",
+    "option name Verification Reduction type spin default 5 min 1 max 6",
+    "option name History Pruning type check default true",
+    "option name History Threshold type spin default 70 min 0 max 100",
+    "option name Futility Pruning type check default true",
+    "option name Futility Margin type spin default 100 min 0 max 500",
+    "option name Extended Futility Margin type spin default 200 min 0 max 900",
+    "option name Delta Pruning type check default true",
+    "option name Delta Margin type spin default 50 min 0 max 500",
+    "option name Quiescence Check Plies type spin default 1 min 0 max 2",
+    "option name Material type spin default 100 min 0 max 400",
+    "option name Piece Activity type spin default 100 min 0 max 400",
+    "option name Piece Square Activity type spin default 100 min 0 max 400",
+    "option name King Safety type spin default 100 min 0 max 400",
+    "option name Pawn Structure type spin default 100 min 0 max 400",
+    "option name Passed Pawns type spin default 100 min 0 max 400",
+    "option name Kelm Lazy Eval type check default true",
+    "option name Kelm Lazy Eval Margin type spin default 200 min 0 max 900",
+    "option name Kelm King Safety type check default false",
+    "option name Kelm King Safety Margin type spin default 1700 min 500 max 3000",
+    "option name Kelm Extended History Pruning type check default false",
+};
+
+std::vector<std::string> expected_uci_reply(const std::vector<std::string>& option_lines) {
+  std::vector<std::string> reply = {std::string("id name ") + engine_identity,
+                                    std::string("id author ") + engine_authors};
+  reply.insert(reply.end(), option_lines.begin(), option_lines.end());
+  reply.push_back("uciok");
+  return reply;
+}
+
+std::string without_line_feed(const char* text) {
+  std::string line(text);
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+class UciProtocol : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(session.running()) << "could not start " << GetParam(); }
+  // Reads the start-up lines away, so that the test sees replies only.
+  void skip_startup() { ASSERT_TRUE(session.lines_before_ready()); }
+
+  uci_session session{GetParam()};
+};
+
+TEST_P(UciProtocol, StartupPrintsTheBannerFirstAndReportsMissingBitbases) {
+  const auto lines = session.lines_before_ready();
+  ASSERT_TRUE(lines);
+  const std::vector<std::string> expected = {without_line_feed(banner_line_1), without_line_feed(banner_line_2),
+                                             "EgbbProbe not Loaded!"};
+  EXPECT_EQ(*lines, expected);
+  EXPECT_EQ(session.quit(), 0);
+  EXPECT_EQ(session.child().error_text(), "");
+}
+
+TEST_P(UciProtocol, UciAnnouncesIdentityAndTheDeclaredOptionsInOrder) {
+  skip_startup();
+  const auto reply = session.uci();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(*reply, expected_uci_reply(default_option_lines));
+  // "isready" is answered at once and nothing else is printed.
+  const auto before = session.lines_before_ready();
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(before->empty());
+}
+
+TEST_P(UciProtocol, UciAnnouncesTheStoredValuesAfterSetoption) {
+  skip_startup();
+  session.send("setoption name MultiPV value 3");
+  session.send("setoption name bookfile value c:/my books/main.bin");
+  session.send("setoption name NullMove Pruning value Fail High");
+  session.send("setoption name Ponder value YES");
+  // The search keeps ten lines, so a larger count is stored as ten.
+  session.send("setoption name Kelm Lazy Eval Margin value 1000");
+  std::vector<std::string> options = default_option_lines;
+  options[8] = "option name MultiPV type spin default 3 min 1 max 10";
+  options[5] = "option name BookFile type string default c:/my books/main.bin";
+  options[9] = "option name NullMove Pruning type combo default Fail High var Always var Fail High var Never";
+  options[3] = "option name Ponder type check default YES";
+  // Values outside the announced range are kept as sent.
+  options[28] = "option name Kelm Lazy Eval Margin type spin default 1000 min 0 max 900";
+  const auto reply = session.uci();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(*reply, expected_uci_reply(options));
+
+  session.send("setoption name MultiPV value 25");
+  options[8] = "option name MultiPV type spin default 10 min 1 max 10";
+  const auto clamped = session.uci();
+  ASSERT_TRUE(clamped);
+  EXPECT_EQ(*clamped, expected_uci_reply(options));
+}
+
+TEST_P(UciProtocol, UnannouncedOptionsAcceptSetoptionButStayUnannounced) {
+  skip_startup();
+  session.send("setoption name Kelm Exchange Bonus value 35");
+  session.send("setoption name Kelm History Threshold value 12");
+  const auto reply = session.uci();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(*reply, expected_uci_reply(default_option_lines));
+}
+
+TEST_P(UciProtocol, UnknownOrRefusedLinesChangeNothingAndPrintNothing) {
+  skip_startup();
+  for (const char* line : {"setoption name NoSuchOption value 1", "setoption name Hash", "setoption value 3 name Hash",
+                           "setoption Hash 64", "setoption name value 64", "debug on", "debug off", "stop",
+                           "ponderhit", "ucinewgame", "go", "uci extra", " uci", "isready now", "quit now", "Quit",
+                           "QUIT", "", "   ", "hello world", "setoption", "position", "stopp"}) {
+    session.send(line);
+  }
+  const auto before = session.lines_before_ready();
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(before->empty()) << "first unexpected line: " << before->front();
+  const auto reply = session.uci();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(*reply, expected_uci_reply(default_option_lines));
+}
+
+TEST_P(UciProtocol, CarriageReturnBeforeTheLineFeedIsNotPartOfTheCommand) {
+  skip_startup();
+  session.send("setoption name MultiPV value 4\r");
+  const auto before = session.lines_before_ready();
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(before->empty());
+  session.send("uci\r");
+  const auto reply = session.child().read_until_prefix("option name MultiPV", reply_timeout_ms);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(*reply, "option name MultiPV type spin default 4 min 1 max 10");
+}
+
+TEST_P(UciProtocol, OverlongLineIsTakenAsTwoCommands) {
+  skip_startup();
+  // 70002 characters: the first 65535 form one (unknown) command, the rest is "isready".
+  session.send(std::string(65535, 'x') + "isready");
+  const auto answer = session.child().read_line(reply_timeout_ms);
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(*answer, "readyok");
+  // One character more and the cut falls inside the word: "i" ends the first
+  // command, "sready" is the second, and neither is answered.
+  session.send(std::string(65534, 'x') + "isready");
+  const auto before = session.lines_before_ready();
+  ASSERT_TRUE(before);
+  EXPECT_TRUE(before->empty());
+}
+
+TEST_P(UciProtocol, QuitEndsWithStatusZeroAndPrintsNothingMore) {
+  skip_startup();
+  session.send("quit");
+  session.send("isready");  // never read
+  EXPECT_EQ(session.child().wait_exit(reply_timeout_ms), 0);
+  EXPECT_FALSE(session.child().read_line(200));
+  EXPECT_EQ(session.child().error_text(), "");
+}
+
+TEST_P(UciProtocol, EndOfInputEndsWithStatusZero) {
+  skip_startup();
+  session.send("setoption name Hash value 32");
+  session.child().close_input();
+  EXPECT_EQ(session.child().wait_exit(reply_timeout_ms), 0);
+  EXPECT_FALSE(session.child().read_line(200));
+  EXPECT_EQ(session.child().error_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, UciProtocol, ::testing::Values("kelm", "kelm_dual"), kelm_test::program_test_name);
+
+}  // namespace

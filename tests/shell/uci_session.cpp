@@ -1,0 +1,47 @@
+#include "shell/uci_session.h"
+
+#include <cstdlib>
+
+#include "support/paths.h"
+
+namespace kelm_test {
+
+std::string program_path(const std::string& name) { return build_dir() + "/" + name; }
+
+std::string scratch_directory() {
+  static const std::string directory = [] {
+    std::string pattern = "/tmp/kelm_shell_XXXXXX";
+    return std::string(mkdtemp(pattern.data()) != nullptr ? pattern.c_str() : "/tmp");
+  }();
+  return directory;
+}
+
+uci_session::uci_session(const std::string& program_name)
+    : child_(std::make_unique<child_process>(program_path(program_name), std::vector<std::string>{},
+                                             scratch_directory())) {}
+
+std::optional<std::vector<std::string>> uci_session::lines_before_ready() {
+  if (!send("isready")) return std::nullopt;
+  std::vector<std::string> seen;
+  if (!child_->read_until([](const std::string& l) { return l == "readyok"; }, reply_timeout_ms, &seen)) {
+    return std::nullopt;
+  }
+  seen.pop_back();
+  return seen;
+}
+
+std::optional<std::vector<std::string>> uci_session::uci() {
+  if (!send("uci")) return std::nullopt;
+  std::vector<std::string> seen;
+  if (!child_->read_until([](const std::string& l) { return l == "uciok"; }, reply_timeout_ms, &seen)) {
+    return std::nullopt;
+  }
+  return seen;
+}
+
+std::optional<int> uci_session::quit() {
+  send("quit");
+  return child_->wait_exit(reply_timeout_ms);
+}
+
+}  // namespace kelm_test
