@@ -20,9 +20,9 @@ struct probe_args {
 constexpr int square_named(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 // Up to three (code, square) pairs fill the slots in order; the rest stay 0.
-inline probe_args args_of(int side, const char* white_king, const char* black_king,
+inline probe_args args_of(int side, const char* white_king_name, const char* black_king_name,
                           std::initializer_list<std::pair<int, const char*>> men) {
-  probe_args a{side, square_named(white_king), square_named(black_king), {0, 0, 0}, {0, 0, 0}};
+  probe_args a{side, square_named(white_king_name), square_named(black_king_name), {0, 0, 0}, {0, 0, 0}};
   int slot = 0;
   for (const auto& [code, name] : men) {
     a.code[slot] = code;
