@@ -91,9 +91,16 @@ void child_process::close_input() {
 
 bool child_process::fill_buffer(int timeout_ms) {
   if (out_closed_) return false;
-  pollfd p{out_fd_, POLLIN, 0};
-  const int ready = poll(&p, 1, timeout_ms);
-  if (ready <= 0) return false;
+  const long long deadline = now_ms() + timeout_ms;
+  // Standard error is drained while waiting, so a child that writes much of it never blocks.
+  for (;;) {
+    pollfd p[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
+    const nfds_t count = err_closed_ ? 1 : 2;
+    const int ready = poll(p, count, remaining(deadline));
+    if (ready <= 0) return false;
+    if (count == 2 && p[1].revents != 0) collect_stderr();
+    if (p[0].revents != 0) break;
+  }
   char chunk[4096];
   const ssize_t n = read(out_fd_, chunk, sizeof chunk);
   if (n <= 0) {
@@ -166,6 +173,7 @@ void child_process::collect_stderr() {
   char chunk[4096];
   for (;;) {
     const ssize_t n = read(err_fd_, chunk, sizeof chunk);
+    if (n == 0) err_closed_ = true;
     if (n <= 0) break;
     err_text_.append(chunk, static_cast<size_t>(n));
   }

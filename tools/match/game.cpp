@@ -144,6 +144,10 @@ game_record play_game(const match_config& config, const opening& start, int numb
               reply.detail + " (clock " + std::to_string(clock_ms[side]) + " ms)");
       break;
     }
+    if (reply.unrequested) {
+      forfeit(game, game_end::malformed_move, engine, side, "sent \"" + reply.line + "\" without a request");
+      break;
+    }
     game.move_ms.push_back(reply.elapsed_ms);
     if (reply.elapsed_ms > clock_ms[side] + config.time_tolerance_ms) {
       forfeit(game, game_end::time_forfeit, engine, side,

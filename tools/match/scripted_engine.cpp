@@ -4,7 +4,8 @@
 //
 //   scripted_engine [--moves "e2e4 g1f3 ..."] [--seed N] [--delay MS]
 //                   [--illegal-at N] [--malformed-at N] [--silent-at N] [--crash-at N]
-//                   [--slow-at N --slow-ms MS] [--hang-at-start] [--crash-at-start] [--ponder]
+//                   [--slow-at N --slow-ms MS] [--double-at N] [--stderr-kb KB]
+//                   [--hang-at-start] [--crash-at-start] [--ponder]
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,6 +32,8 @@ struct behaviour {
   int delay_ms = 0;
   int illegal_at = 0, malformed_at = 0, silent_at = 0, crash_at = 0, slow_at = 0;
   int slow_ms = 0;
+  int double_at = 0;  // answers that go with two bestmove lines
+  int stderr_kb = 0;  // written to standard error before every answer
   bool hang_at_start = false, crash_at_start = false, ponder = false;
 };
 
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
     else if (arg == "--crash-at") b.crash_at = number();
     else if (arg == "--slow-at") b.slow_at = number();
     else if (arg == "--slow-ms") b.slow_ms = number();
+    else if (arg == "--double-at") b.double_at = number();
+    else if (arg == "--stderr-kb") b.stderr_kb = number();
     else if (arg == "--hang-at-start") b.hang_at_start = true;
     else if (arg == "--crash-at-start") b.crash_at_start = true;
     else if (arg == "--ponder") b.ponder = true;
@@ -149,8 +154,14 @@ int main(int argc, char** argv) {
         movegen_legal(legal, game->pos);
         reply = legal.count > 0 ? move_coordinates(legal.moves[random() % legal.count]) : "0000";
       }
+      if (b.stderr_kb > 0) {
+        const std::string noise(1023, '#');
+        for (int k = 0; k < b.stderr_kb; ++k) std::fprintf(stderr, "%s\n", noise.c_str());
+      }
       say("info depth 1 score cp 0 pv " + reply);
-      say("bestmove " + reply + (b.ponder ? " ponder a1a1" : ""));
+      const std::string answer = "bestmove " + reply + (b.ponder ? " ponder a1a1" : "");
+      // Both lines in one write, so the second is waiting before the next request.
+      say(go_count == b.double_at ? answer + "\n" + answer : answer);
     } else if (command == "quit") {
       return 0;
     }

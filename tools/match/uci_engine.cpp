@@ -100,6 +100,16 @@ engine_reply uci_engine::new_game(int64_t timeout_ms) {
 
 engine_reply uci_engine::request_move(const std::string& position_line, const std::string& go_line,
                                       int64_t timeout_ms) {
+  // Anything the engine said since its last answer; a bestmove among it answers no request.
+  while (std::optional<std::string> line = process_->read_line(0)) {
+    if (verbose_) std::fprintf(stderr, "%s > %s\n", label_.c_str(), line->c_str());
+    if (line->rfind("bestmove", 0) == 0) {
+      engine_reply reply;
+      reply.line = *line;
+      reply.unrequested = true;
+      return reply;
+    }
+  }
   send(position_line);
   send(go_line);
   // The clock runs from the moment the request has been handed over.

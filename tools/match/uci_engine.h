@@ -15,6 +15,7 @@ enum class engine_fault { none, crashed, hung };
 struct engine_reply {
   engine_fault fault = engine_fault::none;
   std::string line;    // the "bestmove" line when no fault
+  bool unrequested = false;  // `line` was waiting before the request: a second answer to an earlier one
   int64_t elapsed_ms = 0;  // wall time from sending "go" to reading the reply
   std::string detail;  // what went wrong, for the report
 };
