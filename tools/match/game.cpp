@@ -1,11 +1,12 @@
 #include "match/game.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
-#include <sstream>
 
 #include "match/referee.h"
 #include "match/uci_engine.h"
+#include "match/words.h"
 
 bool game_end_is_fault(game_end end) {
   switch (end) {
@@ -41,14 +42,6 @@ namespace {
 
 // Beyond this the engines' key history would no longer hold the game.
 constexpr int hard_ply_limit = 1600;
-
-std::vector<std::string> split_words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
-}
 
 int fullmove_of(const std::string& fen) {
   const std::vector<std::string> fields = split_words(fen);

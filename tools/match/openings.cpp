@@ -2,10 +2,10 @@
 
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "board/position.h"
 #include "match/referee.h"
+#include "match/words.h"
 
 namespace {
 
@@ -52,14 +52,6 @@ constexpr const char* builtin_lines[] = {
     "g3 d5 Bg2 e5 d3 Nf6",            // King's fianchetto
     "f4 d5 Nf3 g6 e3 Bg7",            // Bird
 };
-
-std::vector<std::string> split_words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
-}
 
 bool is_number(const std::string& w) {
   return !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;

@@ -15,7 +15,6 @@
 #include <iostream>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "match/referee.h"
+#include "match/words.h"
 
 namespace {
 
@@ -36,14 +36,6 @@ struct behaviour {
   int stderr_kb = 0;  // written to standard error before every answer
   bool hang_at_start = false, crash_at_start = false, ponder = false;
 };
-
-std::vector<std::string> words_of(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  std::string w;
-  while (in >> w) words.push_back(w);
-  return words;
-}
 
 void say(const std::string& line) {
   std::cout << line << '\n';
@@ -88,7 +80,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto number = [&] { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
-    if (arg == "--moves" && i + 1 < argc) b.script = words_of(argv[++i]);
+    if (arg == "--moves" && i + 1 < argc) b.script = split_words(argv[++i]);
     else if (arg == "--seed") b.seed = static_cast<unsigned>(number());
     else if (arg == "--delay") b.delay_ms = number();
     else if (arg == "--illegal-at") b.illegal_at = number();
@@ -116,7 +108,7 @@ int main(int argc, char** argv) {
 
   std::string line;
   while (std::getline(std::cin, line)) {
-    const std::vector<std::string> words = words_of(line);
+    const std::vector<std::string> words = split_words(line);
     if (words.empty()) continue;
     const std::string& command = words[0];
     if (command == "uci") {
