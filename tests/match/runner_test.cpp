@@ -258,6 +258,25 @@ TEST(MatchRunner, ClocksRunDownAndIncrementsAreAdded) {
   EXPECT_GE(btime, 1000);  // beta answers at once and gains its increment
 }
 
+TEST(MatchRunner, EngineSettingsReachTheEngines) {
+  const match_run run = run_runner({"--engine", scripted(), "name=alpha", "option.Hash=32", "dir=/", "--engine",
+                                    scripted(), "name=beta", "--each", "option.Search Depth=3", "dir=/tmp",
+                                    "--games", "1", "--max-moves", "1", "--openings", "none", "--verbose"});
+  ASSERT_EQ(run.status, 0) << run.text();
+  const std::string& log = run.errors;
+  // Options of --each come first, so an engine's own setting of the same option wins.
+  const size_t shared = log.find("[1 alpha] < setoption name Search Depth value 3");
+  const size_t own = log.find("[1 alpha] < setoption name Hash value 32");
+  EXPECT_NE(shared, std::string::npos) << log;
+  EXPECT_NE(own, std::string::npos) << log;
+  EXPECT_LT(shared, own) << log;
+  EXPECT_NE(log.find("[1 beta] < setoption name Search Depth value 3"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[1 beta] < setoption name Hash"), std::string::npos) << log;
+  // The engine's own directory beats the shared one; the program path stays valid in either.
+  EXPECT_NE(log.find("[1 alpha] > info string cwd /\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[1 beta] > info string cwd /tmp\n"), std::string::npos) << log;
+}
+
 TEST(MatchRunner, RejectsBadCommandLinesAndOpenings) {
   const struct {
     std::vector<std::string> args;

@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
         return 3;
       }
       if (b.hang_at_start) continue;
+      char cwd[4096];
+      if (getcwd(cwd, sizeof cwd)) say(std::string("info string cwd ") + cwd);
       say("id name scripted_engine");
       say("id author the Kelm developers");
       say("uciok");
