@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/position.h"
 #include "shell/engine.h"
 #include "shell/line_input.h"
-#include "shell/pending_board.h"
+#include "shell/position_command.h"
 #include "shell/pending_dual.h"
 #include "shell/output.h"
 #include "shell/pending_search.h"
