@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "board/geometry.h"
-#include "eval/material.h"
-#include "eval/pawns.h"
 #include "shell/options.h"
 
 int32_t piece_value[256];
@@ -135,8 +133,3 @@ void evaluation_settings_read() {
 }
 
 void evaluation_setup() { evaluation_settings_read(); }
-
-void evaluation_weights_reread() {
-  pawn_settings_read();
-  material_settings_read();
-}

@@ -76,7 +76,3 @@ void evaluation_settings_read();
 
 // One-time set-up of the evaluation settings (the lookup tables are compile-time constants).
 void evaluation_setup();
-
-// After a "setoption": re-reads the pawn-structure and material weights and the exchange bonus
-// (the cached pawn and material entries keep their old values until replaced).
-void evaluation_weights_reread();

@@ -36,14 +36,19 @@ tt_entry* replacement_victim(const transposition_table& table, tt_entry* cluster
 
 }  // namespace
 
-void tt_alloc_megabytes(transposition_table& table, int megabytes) {
+uint32_t tt_index_mask_for(int megabytes) {
   if (megabytes < 4) megabytes = 16;
   if (megabytes > 1024) megabytes = 1024;
   const uint64_t bytes = uint64_t(megabytes) << 20;
   uint64_t power = 1;
-  while (power <= bytes) power *= 2;
-  table.index_mask = uint32_t(power / 32 - 1);
-  table.entry_count = uint32_t(power / 32 + 3);
+  while (power <= bytes) power *= 2;  // smallest power of two above the size
+  return uint32_t(power / 32 - 1);
+}
+
+void tt_alloc_megabytes(transposition_table& table, int megabytes) {
+  table.index_mask = tt_index_mask_for(megabytes);
+  // Three spare entries let the cluster of the last index stay inside the array.
+  table.entry_count = table.index_mask + 1 + 3;
   table.entries = static_cast<tt_entry*>(my_malloc(std::size_t(table.entry_count) * sizeof(tt_entry)));
   tt_clear(table);
 }
@@ -72,6 +77,21 @@ void tt_new_search(transposition_table& table) {
   table.generation = (table.generation + 1) & 15;
   age_table_rebuild(table);
   table.fresh_count.store(0, std::memory_order_relaxed);
+}
+
+void tt_init_empty() {
+  tt_table.entries = nullptr;
+  tt_table.entry_count = 0;
+  tt_table.index_mask = 0;
+  tt_table.generation = 0;
+  age_table_rebuild(tt_table);
+  tt_table.fresh_count.store(0, std::memory_order_relaxed);
+}
+
+void tt_alloc() { tt_alloc(tt_table); }
+void tt_free() { tt_free(tt_table); }
+void tt_clear() {
+  if (tt_table.entries != nullptr) tt_clear(tt_table);
 }
 
 tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key) {

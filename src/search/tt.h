@@ -59,6 +59,10 @@ struct tt_probe_result {
   int value;  // table form: convert with tt_value_from_table
 };
 
+// Entry-index mask of a table of that many megabytes: the largest power of two of
+// 16-byte entries that fits, minus one (below 4 MB means 16, above 1024 means 1024).
+uint32_t tt_index_mask_for(int megabytes);
+
 // Sizes the table from the "Hash" option (below 4 means 16 MB, above 1024 is 1024),
 // allocates it and clears it.
 void tt_alloc(transposition_table& table);
@@ -66,6 +70,13 @@ void tt_alloc_megabytes(transposition_table& table, int megabytes);
 void tt_free(transposition_table& table);
 void tt_clear(transposition_table& table);
 void tt_new_search(transposition_table& table);
+
+// The process's table as the shell sees it: empty at start-up, allocated by the
+// one-time initialisation, replaced when "Hash" changes, cleared by "ucinewgame".
+void tt_init_empty();
+void tt_alloc();
+void tt_free();
+void tt_clear();
 
 // Looks the key up in its cluster; changes nothing in the table.
 bool tt_probe(uint64_t key, tt_probe_result& out);
@@ -83,8 +94,15 @@ tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key);
 constexpr int tt_value_to_table(int value, int height) {
   if (value < -29744) return value - height;
   if (value > 29744) return value + height;
-  if (value < -3000 && value > -29744) return value - 40 * height;
-  if (value > 3000 && value < 29744) return value + 40 * height;
+  // Known results; kept below the mate range so that they fit the 16-bit field.
+  if (value < -3000 && value > -29744) {
+    const int v = value - 40 * height;
+    return v > -29743 ? v : -29743;
+  }
+  if (value > 3000 && value < 29744) {
+    const int v = value + 40 * height;
+    return v < 29743 ? v : 29743;
+  }
   return value;
 }
 

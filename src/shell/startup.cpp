@@ -11,7 +11,8 @@
 #include "board/geometry.h"
 #include "board/keys.h"
 #include "book/book.h"
-#include "shell/pending_eval.h"
+#include "board/position.h"
+#include "shell/position_command.h"
 #include "shell/pending_search.h"
 
 void stdio_make_unbuffered() {
@@ -30,7 +31,6 @@ void static_tables_build() {
   // Square and piece tables first: every later table walks squares and steps.
   geometry_init();
   piece_tables_init();
-  mask_tables_fill();
   piece_value_fill();
   distance_init();
   attack_tables_init();
