@@ -11,8 +11,6 @@
 #include "board/geometry.h"
 #include "board/keys.h"
 #include "book/book.h"
-#include "board/position.h"
-#include "shell/position_command.h"
 #include "shell/pending_search.h"
 
 void stdio_make_unbuffered() {
