@@ -83,20 +83,20 @@ int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool
                        bool& extended_out) {
   extended_out = false;
   const int victim = pos.cells[move_to(m)];
-  // E1: a piece capture that leaves a pawn ending or a bare minimal ending.
+  // Open window: a piece capture that leaves a pawn ending or next to nothing.
   if (pv_node && victim != 0 && (victim & mask_pawn) == 0) {
     const int a = pos.piece_list_len[0];
     const int b = pos.piece_list_len[1];
     if (a + b == 3 || (a == 3 && b == 2) || (a == 2 && b == 3)) return depth;
   }
-  if (single_reply) return depth;  // E2
-  if (move_gives_check(pos, m)) {  // E3
+  if (single_reply) return depth;  // the only move out of check
+  if (move_gives_check(pos, m)) {  // checks, unless they throw material away
     if (pv_node || exchange_value(m, pos) >= -100) return depth;
     return depth - 1;
   }
   if (!pv_node) return depth - 1;
-  if (move_makes_passed_pawn(pos, m)) return depth;  // E4
-  // E5: a recapture, once per pair of captures.
+  if (move_makes_passed_pawn(pos, m)) return depth;
+  // A capture that does not lose, but not the one answering an extended capture.
   if (victim != 0 && move_kind(m) != move_en_passant && !extended_capture && exchange_value(m, pos) >= -100) {
     extended_out = true;
     return depth;
