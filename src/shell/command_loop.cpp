@@ -4,12 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/position.h"
 #include "shell/engine.h"
 #include "shell/line_input.h"
-#include "board/attacks.h"
-#include "board/geometry.h"
-#include "board/keys.h"
-#include "board/position.h"
 #include "shell/position_command.h"
 #include "shell/pending_dual.h"
 #include "shell/output.h"

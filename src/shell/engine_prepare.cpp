@@ -3,7 +3,7 @@
 // options before any memory is committed.
 #include "shell/command_loop.h"
 #include "shell/engine.h"
-#include "shell/pending_book.h"
+#include "book/book.h"
 #include "shell/pending_dual.h"
 #include "shell/pending_search.h"
 #include "eval/eval_setup.h"

@@ -7,7 +7,7 @@
 #include "shell/bitbase_reload.h"
 #include "shell/command_loop.h"
 #include "shell/options.h"
-#include "shell/pending_book.h"
+#include "book/book.h"
 #include "shell/pending_search.h"
 
 namespace {

@@ -10,9 +10,7 @@
 #include "board/attacks.h"
 #include "board/geometry.h"
 #include "board/keys.h"
-#include "board/position.h"
-#include "shell/position_command.h"
-#include "shell/pending_book.h"
+#include "book/book.h"
 #include "shell/pending_search.h"
 
 void stdio_make_unbuffered() {
