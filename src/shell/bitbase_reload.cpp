@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "shell/pending_egbb.h"
+#include "egbb/bitbases.h"
 
 void bitbases_reload(const char* directory, int cache_megabytes) {
   if (cache_megabytes < 16) cache_megabytes = 16;

@@ -3,23 +3,17 @@
 // options before any memory is committed.
 #include "shell/command_loop.h"
 #include "shell/engine.h"
-#include "shell/pending_book.h"
+#include "book/book.h"
 #include "shell/pending_dual.h"
-#include "shell/pending_eval.h"
 #include "shell/pending_search.h"
-#include "eval/weights.h"
+#include "eval/eval_setup.h"
 
 void engine_prepare_once() {
   if (engine_initialised) return;
   engine_initialised = true;
   book_reopen();
   tt_alloc();
-  pawn_settings_read();
-  pawn_tables_allocate();
-  material_settings_read();
-  material_tables_allocate();
-  pst_build();
-  evaluation_setup();
+  evaluation_prepare();
   report_lock_init();
   search_exit_request_set(false);
   if (search_thread_count > 1) second_thread_create();

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
+#include "eval/eval_setup.h"
 #include "eval/weights.h"
 #include "shell/bitbase_reload.h"
 #include "shell/command_loop.h"
 #include "shell/options.h"
-#include "shell/pending_book.h"
-#include "shell/pending_eval.h"
+#include "book/book.h"
 #include "shell/pending_search.h"
 
 namespace {

@@ -10,8 +10,7 @@
 #include "board/attacks.h"
 #include "board/geometry.h"
 #include "board/keys.h"
-#include "shell/pending_book.h"
-#include "shell/pending_eval.h"
+#include "book/book.h"
 #include "shell/pending_search.h"
 
 void stdio_make_unbuffered() {
@@ -30,7 +29,6 @@ void static_tables_build() {
   // Square and piece tables first: every later table walks squares and steps.
   geometry_init();
   piece_tables_init();
-  mask_tables_fill();
   piece_value_fill();
   distance_init();
   attack_tables_init();

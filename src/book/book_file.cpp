@@ -1,0 +1,99 @@
+// The book file: opening and closing, big-endian record reads and the lower-bound search by key.
+// Nothing of the file is cached; every probe seeks and reads.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "book/book.h"
+#include "shell/options.h"
+#include "shell/output.h"
+
+namespace {
+
+std::FILE* book_file = nullptr;
+int64_t record_count = 0;
+
+}  // namespace
+
+void book_state_reset() {
+  book_file = nullptr;
+  record_count = 0;
+}
+
+void book_open(const char* file_name) {
+  book_close();
+  std::FILE* file = std::fopen(file_name, "rb");
+  if (file == nullptr) return;
+  // Only a regular file is a book: a directory or a device opens on POSIX but has no
+  // records to read, so treat it like a file that cannot be opened.
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    return;
+  }
+  // 64-bit offsets: a book of 2 GB or more still counts its records correctly.
+  if (fseeko(file, 0, SEEK_END) != 0) fatal_error("book_open(): fseek(): %s\n", std::strerror(errno));
+  const off_t size = ftello(file);
+  if (size < 0) fatal_error("book_open(): ftell(): %s\n", std::strerror(errno));
+  book_file = file;
+  record_count = static_cast<int64_t>(size) / book_record_size;
+}
+
+void book_close() {
+  if (book_file == nullptr) return;
+  std::FILE* file = book_file;
+  book_file = nullptr;
+  record_count = 0;
+  if (std::fclose(file) != 0) fatal_error("book_close(): fclose(): %s\n", std::strerror(errno));
+}
+
+void book_reopen() {
+  book_close();
+  if (option_read_bool("OwnBook")) book_open(option_read_string("BookFile"));
+}
+
+bool book_is_open() { return book_file != nullptr; }
+
+int64_t book_record_count() { return record_count; }
+
+uint64_t read_integer(std::FILE* file, int byte_count) {
+  uint64_t value = 0;
+  for (int i = 0; i < byte_count; ++i) {
+    const int byte = std::fgetc(file);
+    if (byte == EOF) {
+      if (std::feof(file)) fatal_error("read_integer(): fgetc(): EOF reached\n");
+      fatal_error("read_integer(): fgetc(): %s\n", std::strerror(errno));
+    }
+    value = (value << 8) | static_cast<uint64_t>(byte);
+  }
+  return value;
+}
+
+book_entry read_entry(int64_t index) {
+  if (fseeko(book_file, static_cast<off_t>(index * book_record_size), SEEK_SET) != 0)
+    fatal_error("read_entry(): fseek(): %s\n", std::strerror(errno));
+  book_entry entry;
+  entry.key = read_integer(book_file, 8);
+  entry.move = static_cast<uint16_t>(read_integer(book_file, 2));
+  entry.weight = static_cast<uint16_t>(read_integer(book_file, 2));
+  entry.aux_a = static_cast<uint16_t>(read_integer(book_file, 2));
+  entry.aux_b = static_cast<uint16_t>(read_integer(book_file, 2));
+  return entry;
+}
+
+int64_t book_find_first(uint64_t key) {
+  if (book_file == nullptr || record_count == 0) return record_count;
+  int64_t left = 0;
+  int64_t right = record_count - 1;
+  while (left < right) {
+    const int64_t middle = (left + right) / 2;
+    if (key <= read_entry(middle).key) {
+      right = middle;
+    } else {
+      left = middle + 1;
+    }
+  }
+  return read_entry(left).key == key ? left : record_count;
+}

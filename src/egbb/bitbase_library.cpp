@@ -1,0 +1,52 @@
+// Loading the endgame bitbase library: dlopen by directory text plus file name and the two exports.
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "egbb/bitbase_library.h"
+#include "egbb/bitbases.h"
+
+namespace {
+
+using load_function = int (*)(const char* directory, int cache_bytes, int options);
+
+void* library_handle = nullptr;
+
+void library_unload() {
+  bitbase_probe_entry.store(nullptr, std::memory_order_relaxed);
+  if (library_handle != nullptr) {
+    dlclose(library_handle);
+    library_handle = nullptr;
+  }
+}
+
+}  // namespace
+
+std::atomic<bool> bitbases_available{false};
+std::atomic<bitbase_probe_function> bitbase_probe_entry{nullptr};
+
+bool bitbases_load(const char* directory, int32_t cache_bytes) {
+  library_unload();
+
+  // A path without a separator would send dlopen through the system's library search
+  // instead of the named directory: anchor it to the working directory.
+  const bool needs_anchor = std::strchr(directory, '/') == nullptr;
+  const std::size_t length = std::strlen(directory) + (needs_anchor ? 2 : 0) + sizeof bitbase_library_name;
+  if (length > static_cast<std::size_t>(bitbase_path_size)) return false;
+  char path[bitbase_path_size];
+  std::snprintf(path, sizeof path, "%s%s%s", needs_anchor ? "./" : "", directory, bitbase_library_name);
+
+  library_handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (library_handle == nullptr) return false;
+  const auto load = reinterpret_cast<load_function>(dlsym(library_handle, "load_egbb_5men"));
+  const auto probe = reinterpret_cast<bitbase_probe_function>(dlsym(library_handle, "probe_egbb_5men"));
+  if (load == nullptr || probe == nullptr) {
+    library_unload();
+    return false;
+  }
+  load(directory, cache_bytes, 1);
+  bitbase_probe_entry.store(probe, std::memory_order_relaxed);
+  return true;
+}

@@ -1,0 +1,41 @@
+// Probing the bitbase library: the nine-integer argument list built from a position's men lists.
+
+#include "board/geometry.h"
+#include "board/position.h"
+#include "egbb/bitbase_library.h"
+#include "egbb/bitbases.h"
+
+namespace {
+
+// The library's code for one man: white queen 2 .. white pawn 6, black queen 8 .. black pawn 12.
+int32_t bitbase_piece_code(int kind) { return (kind & 1) == 0 ? 6 - kind / 2 : 12 - kind / 2; }
+
+}  // namespace
+
+bool bitbases_probe(const position& pos, int32_t& score) {
+  score = bitbase_no_answer;
+  const bitbase_probe_function probe = bitbase_probe_entry.load(std::memory_order_relaxed);
+  if (probe == nullptr) return false;
+
+  // Three slots, filled with white's pieces (king excluded), white's pawns, black's
+  // pieces and black's pawns, in list order.
+  int32_t codes[3] = {0, 0, 0};
+  int32_t squares[3] = {0, 0, 0};
+  int used = 0;
+  for (colour c = white; c <= black; ++c) {
+    const int32_t* lists[2] = {pos.piece_list[c] + 1, pos.pawn_list[c]};
+    const int32_t lengths[2] = {pos.piece_list_len[c] - 1, pos.pawn_list_len[c]};
+    for (int l = 0; l < 2; ++l) {
+      for (int i = 0; i < lengths[l]; ++i) {
+        if (used == 3) return false;
+        const square s = lists[l][i];
+        codes[used] = bitbase_piece_code(kind_of_piece[pos.cells[s]]);
+        squares[used] = index_of_square[s];
+        ++used;
+      }
+    }
+  }
+  score = probe(pos.side, index_of_square[king_square(pos, white)], index_of_square[king_square(pos, black)],
+                codes[0], squares[0], codes[1], squares[1], codes[2], squares[2]);
+  return score != bitbase_no_answer;
+}

@@ -1,0 +1,29 @@
+// The endgame bitbase library "egbbdll", loaded at run time from a directory, and the
+// probe that scores positions of at most five men (kings included) through it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct position;
+
+// The library's file name, appended to the directory text as it stands.
+inline constexpr char bitbase_library_name[] = "egbbdll.so";
+// Room for the directory text plus the file name and its terminating zero.
+constexpr int bitbase_path_size = 256;
+// The library's answer when it does not know the position.
+constexpr int32_t bitbase_no_answer = 99999;
+
+// True while the last load succeeded; the search probes only then. Written by the main
+// thread while no search runs, read by the search threads.
+extern std::atomic<bool> bitbases_available;
+
+// Unloads the current library, loads `directory` + "egbbdll.so", resolves both exports and
+// hands the library the directory and the cache size. False when the path does not fit,
+// the library does not load or lacks an export; then no library stays loaded.
+bool bitbases_load(const char* directory, int32_t cache_bytes);
+
+// Asks the library for the position's value for the side to move. True with the score when it
+// knows the position; false with score 99999 when it does not, when no library is loaded or
+// when the position has more than three men besides the kings.
+bool bitbases_probe(const position& pos, int32_t& score);

@@ -1,0 +1,19 @@
+#include "eval/eval_setup.h"
+
+#include "eval/material.h"
+#include "eval/pawns.h"
+#include "eval/weights.h"
+
+void evaluation_prepare() {
+  pawn_settings_read();
+  pawn_tables_allocate();
+  material_settings_read();
+  material_tables_allocate();
+  pst_build();
+  evaluation_setup();
+}
+
+void evaluation_weights_reread() {
+  pawn_settings_read();
+  material_settings_read();
+}

@@ -1,0 +1,10 @@
+// Building the evaluation's tables and settings from the options.
+#pragma once
+
+// One-time initialisation: pawn and material settings and tables (one per search thread),
+// the piece-square tables and the evaluation settings, in that order.
+void evaluation_prepare();
+
+// After a "setoption": re-reads the pawn-structure and material weights and the exchange bonus
+// (the cached pawn and material entries keep their old values until replaced).
+void evaluation_weights_reread();

@@ -1,0 +1,128 @@
+#include "eval/king_safety.h"
+
+#include <algorithm>
+
+#include "board/attacks.h"
+#include "eval/bit_tables.h"
+#include "eval/weights.h"
+
+namespace {
+
+constexpr int file_a = 4, file_h = 11;
+constexpr int file_b = 5, file_g = 10;
+
+// Shelter of one file: the nearest own pawn at or ahead of the king's rank; 36 when there is none.
+inline int shelter_of_file(const int* own, int file, int king_rank) {
+  const int nearest = mask_lowest[own[file] & bits_from[king_rank]];
+  return 36 - (11 - nearest) * (11 - nearest);
+}
+
+// Storm of one file: the enemy's most advanced pawn on its fourth, fifth or sixth rank.
+inline int storm_of_file(const int* enemy, int file) {
+  switch (mask_highest[enemy[file]]) {
+    case 7: return 10;
+    case 8: return 20;
+    case 9: return 30;
+    default: return 0;
+  }
+}
+
+int shelter_only(const position& pos, colour c, int file, int king_rank) {
+  const int* own = pos.pawn_rank_bits[c];
+  int shelter = 2 * shelter_of_file(own, file, king_rank);
+  if (file > file_a) shelter += shelter_of_file(own, file - 1, king_rank);
+  if (file < file_h) shelter += shelter_of_file(own, file + 1, king_rank);
+  return shelter == 0 ? 11 : shelter;
+}
+
+// With the alternative king safety a fianchetto or an intact castled shield needs no shelter term.
+bool castled_shield(const position& pos, colour c) {
+  const square king = king_square(pos, c);
+  const int pawn = pawn_of_colour[c];
+  const int flip = c == white ? 0 : 240;  // reflects a white square onto Black's side
+  auto has_pawn = [&](square s) { return pos.cells[s ^ flip] == pawn; };
+  auto king_on = [&](square s) { return king == (s ^ flip); };
+  constexpr square f2 = 89, g2 = 90, h2 = 91, g3 = 106, h3 = 107;
+  constexpr square a2 = 84, b2 = 85, c2 = 86, a3 = 100, b3 = 101;
+  if (king_on(sq_g1) || king_on(sq_h1))
+    return (has_pawn(g2) && has_pawn(h2)) || (has_pawn(g2) && has_pawn(h3)) ||
+           (has_pawn(f2) && has_pawn(g3) && has_pawn(h2));
+  if (king_on(sq_b1) || king_on(sq_a1))
+    return (has_pawn(b2) && has_pawn(a2)) || (has_pawn(b2) && has_pawn(a3)) ||
+           (has_pawn(c2) && has_pawn(b3) && has_pawn(a2));
+  return false;
+}
+
+}  // namespace
+
+int king_shelter_penalty(const position& pos, colour c) {
+  const square king = king_square(pos, c);
+  const int file = king & 15;
+  const int rank = (king >> 4) ^ rank_flip[c];
+  const int storm = king_storm_at(pos, c, king);
+  if (king_safety_alt && castled_shield(pos, c)) return storm;
+
+  const int here = shelter_only(pos, c, file, rank) + storm;
+  int best = here;
+  // A king that may still castle is judged partly by the shelter it can reach.
+  const int short_right = c == white ? 1 : 4;
+  const int long_right = c == white ? 2 : 8;
+  const square home = c == white ? sq_a1 : sq_a8;
+  if (pos.castle_rights & short_right) best = std::min(best, king_shelter_at(pos, c, home + (file_g - file_a), 4));
+  if (pos.castle_rights & long_right) best = std::min(best, king_shelter_at(pos, c, home + (file_b - file_a), 4));
+  return (here + best) / 2 + storm;
+}
+
+int king_storm_at(const position& pos, colour c, square x) {
+  const int* enemy = pos.pawn_rank_bits[c ^ 1];
+  const int file = x & 15;
+  // Files beside the a- and h-files hold no pawns and add nothing.
+  return storm_of_file(enemy, file) + storm_of_file(enemy, file - 1) + storm_of_file(enemy, file + 1);
+}
+
+int king_shelter_at(const position& pos, colour c, square x, int k) {
+  return shelter_only(pos, c, x & 15, k) + king_storm_at(pos, c, x);
+}
+
+int king_attack_penalty(const position& pos, colour c) {
+  const colour o = c ^ 1;
+  const square king = king_square(pos, c);
+  int attackers = 0;
+  int weight = 0;
+  for (int i = 1; i < pos.piece_list_len[o]; ++i) {
+    const square from = pos.piece_list[o][i];
+    const int code = pos.cells[from];
+    const int kind = zone_kind_of_piece[code];
+    if (kind < 0) continue;
+    const int32_t* displacements = king_zone_list(kind, king - from);
+    bool hits = false;
+    if (kind == 0) {
+      hits = displacements[0] != 0;  // the knight can jump next to the king
+    } else {
+      for (; *displacements != 0 && !hits; ++displacements) {
+        const int step = line_step[*displacements];
+        for (square q = from + step;; q += step) {
+          if (king_distance[king - q] <= 2) {
+            hits = is_playing_square(q);
+            break;
+          }
+          if (pos.cells[q] != cell_empty) break;
+        }
+      }
+    }
+    if (hits) {
+      ++attackers;
+      weight += zone_attack_weight[code];
+    }
+  }
+  return 20 * weight * attack_scale[std::min(attackers, 15)] / 256;
+}
+
+void score_king(const position& pos, const material_entry& material, int& opening) {
+  int score[2] = {0, 0};
+  for (colour c = white; c <= black; ++c) {
+    if ((material.side_flags[c] & side_flag_enemy_queen_attack) == 0) continue;
+    score[c] = -(king_shelter_penalty(pos, c) + king_attack_penalty(pos, c));
+  }
+  opening += weight_apply(score[white] - score[black], king_safety_weight);
+}

@@ -1,0 +1,74 @@
+// The material table: what the evaluation knows from the numbers of men alone (balance,
+// game phase, small-endgame codes, draw flags and scale factors), cached per thread.
+#pragma once
+
+#include <cstdint>
+
+#include "board/position.h"
+#include "shell/engine.h"
+
+// One cached material configuration (16 bytes).
+struct material_entry {
+  uint32_t key_high;        // high half of material_hash; 0 in an empty slot
+  uint8_t ending_code;      // small-endgame code 1..27, 0 for any other configuration
+  uint8_t draw_flags;       // bit 0: the draw recogniser applies; bit 1: opposite bishops possible
+  uint8_t side_flags[2];    // by colour, see the side_flag_* bits
+  uint8_t scale_factor[2];  // by colour, sixteenths applied to a score favouring that colour
+  int16_t game_phase;       // 0 with all pieces on .. 256 with pawns and kings only
+  int16_t opening_score;    // balance White minus Black, weighted
+  int16_t endgame_score;
+};
+static_assert(sizeof(material_entry) == 16);
+
+// draw_flags bits.
+constexpr uint8_t draw_flag_recognisable = 1;
+constexpr uint8_t draw_flag_opposite_bishops = 2;
+
+// side_flags bits for a colour c.
+constexpr uint8_t side_flag_pawns_and_bishops = 1;    // pawns, no knight, rook or queen
+constexpr uint8_t side_flag_single_bishop = 2;        // as bit 0 with at most one bishop; enemy has a piece
+constexpr uint8_t side_flag_knight_and_pawn = 4;      // exactly a knight and a pawn; enemy has a piece
+constexpr uint8_t side_flag_enemy_queen_attack = 8;   // enemy has a queen and at least two pieces
+
+// Small-endgame codes that other terms test by name.
+enum ending_code_value : uint8_t {
+  ending_none = 0,
+  ending_bare_kings = 1,
+  ending_queen_queen = 8,
+  ending_rook_rook = 11,
+  ending_bishop_bishop = 14,
+};
+
+// One thread's direct-mapped, always-replace table.
+struct material_table {
+  material_entry* entries;
+  uint32_t size;
+  uint32_t mask;
+};
+
+extern material_table material_tables[max_search_threads];
+
+constexpr uint32_t material_table_slots = 256;
+
+// Reads "Material" and "Kelm Exchange Bonus".
+void material_settings_read();
+// Allocates and clears the table of every search thread (once; a second call only clears).
+void material_tables_allocate();
+void material_table_zero(int thread);
+
+// Computes every field but key_high from the position's kind counts.
+void material_compute(material_entry& entry, const position& pos);
+
+// The thread's entry for the position, computed and stored on a miss.
+inline void material_probe(material_entry& entry, const position& pos, int thread) {
+  const material_table& table = material_tables[thread];
+  material_entry& slot = table.entries[static_cast<uint32_t>(pos.material_hash) & table.mask];
+  const auto check = static_cast<uint32_t>(pos.material_hash >> 32);
+  if (slot.key_high == check) {
+    entry = slot;
+    return;
+  }
+  material_compute(entry, pos);
+  entry.key_high = check;
+  slot = entry;
+}

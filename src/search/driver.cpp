@@ -1,0 +1,257 @@
+#include "search/driver.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <csetjmp>
+#include <cstring>
+
+#include "board/attacks.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "search/history.h"
+#include "search/move_picker.h"
+#include "search/move_sort.h"
+#include "search/report.h"
+#include "search/search_node.h"
+#include "search/thread_records.h"
+#include "search/tt.h"
+#include "shell/go_command.h"
+#include "shell/output.h"
+#include "shell/search_limits.h"
+#include "shell/time_control.h"
+
+namespace {
+
+constexpr int value_none = -32767;  // no root move searched yet
+constexpr int value_mate = 30000;
+constexpr int max_iteration_depth = 63;
+
+void copy_root_position(thread_context& context) { std::memcpy(&context.pos, &root_position, sizeof(position)); }
+
+// Copies the root moves, zeroes and starts the clock, resets the ordering tables and
+// orders the root list: everything a thread does before its first iteration.
+void driver_prepare(int thread) {
+  thread_context& context = thread_contexts[thread];
+  context.root.list.count = root_moves.count;
+  std::copy_n(root_moves.moves, root_moves.count, context.root.list.moves);
+  std::copy_n(root_moves.scores, root_moves.count, context.root.list.scores);
+  copy_root_position(context);
+
+  search_timer& timer = context.progress.timer;
+  timer = search_timer{};
+  search_timer_start(context.progress);
+
+  history_reset(thread);
+  search_prepare(context.root.list, context.pos, thread);
+}
+
+// The helper thread deepens without lines of its own and stops only when told to.
+void driver_iterate_helper(int thread) {
+  thread_context& context = thread_contexts[thread];
+  for (int depth = 1; depth <= max_iteration_depth; ++depth) {
+    context.progress.iteration_depth = depth;
+    context.control.may_stop = true;
+    copy_root_position(context);
+    search_root(context.root.list, context.pos, depth, depth <= 1, thread);
+    search_figures_update(thread);
+  }
+}
+
+// The main thread: iterative deepening with one pass per principal variation, the
+// reports, and the decision between passes whether the search has done enough.
+void driver_iterate_main() {
+  thread_context& context = thread_contexts[0];
+  search_progress& progress = context.progress;
+  root_state& state = context.root.state;
+  const search_limits& lim = current_limits;
+
+  for (int depth = 1; depth <= max_iteration_depth; ++depth) {
+    progress.multipv_index = 0;
+    for (int k = 0; k <= lim.multipv; k = ++progress.multipv_index) {
+      protocol_print_line("info depth %d", depth);
+      progress.iteration_depth = depth;
+      state.depth = depth;
+      state.value_dropped = false;
+      state.best_changed = false;
+      copy_root_position(context);
+
+      search_root(context.root.list, context.pos, depth, depth <= 1, 0);
+      search_figures_update(0);
+
+      if (k == lim.multipv)
+        protocol_print_line("info depth %d seldepth %d time %.0f nodes %" PRId64 " nps %.0f", depth, progress.seldepth,
+                            progress.elapsed * 1000.0, progress.nodes, progress.speed);
+
+      context.control.may_stop = true;
+      const move_list& list = context.root.list;
+      if (depth == 1) {
+        // One move far ahead of the rest: little reason to think long.
+        if (list.count >= 2 && list.scores[0] >= list.scores[1] + 150) state.easy_move = true;
+      } else {
+        state.value_dropped_before = state.value_dropped;
+        state.value_dropped = false;
+      }
+      state.last_value = context.lines[0].value;
+
+      if (lim.depth_is_limited && k >= lim.multipv && depth >= lim.depth_limit) state.stop_soon = true;
+      if (lim.time_is_limited) {
+        const double elapsed = progress.elapsed;
+        if (elapsed >= lim.time_target && !state.value_dropped_before) state.stop_soon = true;
+        if (elapsed >= 0.2 * lim.time_target && state.easy_move) state.stop_soon = true;
+        if (elapsed >= 0.6 * lim.time_target && !state.value_dropped_before && !state.best_changed)
+          state.stop_soon = true;
+      }
+      if (context.control.stop_request.load(std::memory_order_relaxed)) return;
+      if (state.stop_soon && !lim.infinite) return;
+    }
+  }
+}
+
+// Kept out of line so that no frame of the iterations shares search_thread_run's
+// frame, whose locals a jump back to the abort point would leave indeterminate.
+[[gnu::noinline]] void driver_run(int thread) {
+  driver_prepare(thread);
+  if (thread == 0)
+    driver_iterate_main();
+  else
+    driver_iterate_helper(thread);
+}
+
+bool move_starts_earlier_line(const thread_context& context, int lines, move m) {
+  for (int j = 0; j < lines; ++j)
+    if (context.lines[j].move == m) return true;
+  return false;
+}
+
+}  // namespace
+
+void search_prepare(move_list& list, position& pos, int thread) {
+  // Ascending move code first: the order every later score ties fall back on.
+  for (int i = 0; i < list.count; ++i) {
+    const move m = list.moves[i];
+    const int promotion = move_is_promotion(m) ? (m >> 12) & 3 : 0;
+    list.scores[i] = static_cast<int16_t>(-((move_from_index(m) * 64 + move_to_index(m)) * 4 + promotion));
+  }
+  list_sort(list);
+
+  tt_probe_result hit{};
+  const move tt_move = tt_probe(pos.hash, hit) ? hit.best : move_none;
+  list_score(list, pos, 0, tt_move, thread);
+  list_sort(list);
+}
+
+void search_thread_run(int thread) {
+  // The periodic check abandons the search by jumping back here from any depth.
+  if (setjmp(thread_contexts[thread].control.abort_point) != 0) {
+    search_figures_update(thread);
+    return;
+  }
+  driver_run(thread);
+}
+
+int search_root(move_list& list, position& pos, int depth, bool first_iteration, int thread) {
+  thread_context& context = thread_contexts[thread];
+  search_progress& progress = context.progress;
+  root_state& state = context.root.state;
+  const int k = progress.multipv_index;
+
+  ++progress.nodes;
+  --context.control.poll_countdown;
+
+  if (k == 0)
+    for (int i = 0; i < list.count; ++i) list.scores[i] = value_none;
+  int best = value_none;
+  int alpha = -value_mate;
+
+  const bool in_check = board_in_check(pos);
+  for (int i = 0; i < list.count; ++i) {
+    const move m = list.moves[i];
+    if (k > 0 && move_starts_earlier_line(context, k, m)) continue;
+
+    state.depth = depth;
+    state.move = m;
+    state.move_index = i;
+    state.move_count = list.count;
+
+    if (thread == 0) {
+      search_figures_update(0);
+      if (progress.elapsed >= 1.0) {
+        char text[8];
+        move_to_text(m, text, sizeof text);
+        protocol_print_line("info currmove %s currmovenumber %d", text, i + 1);
+      }
+    }
+
+    const bool single_reply = in_check && list.count == 1;
+    bool extended = false;
+    const int new_depth = new_depth_for_move(depth, m, pos, single_reply, true, false, extended);
+    undo_record undo;
+    board_make_move(pos, m, undo);
+
+    uint16_t child_pv[pv_capacity];
+    child_pv[0] = 0;
+    const int alpha_before = alpha;
+    int value;
+    if (first_iteration || best == value_none) {
+      value = -search_node(pos, -value_mate, -alpha, new_depth, 1, child_pv, node_pv, extended, thread);
+      if (value <= alpha || value >= value_mate) {
+        state.best_changed = true;
+        state.easy_move = false;
+        state.stop_soon = false;
+        report_currmove(thread);
+        if (value <= alpha) alpha = -value_mate;
+        value = -search_node(pos, -value_mate, value_mate, new_depth, 1, child_pv, node_pv, extended, thread);
+      }
+    } else {
+      value = -search_node(pos, -alpha - 1, -alpha, new_depth, 1, child_pv, node_cut, extended, thread);
+      if (value > alpha) {
+        state.best_changed = true;
+        state.easy_move = false;
+        state.stop_soon = false;
+        report_currmove(thread);
+        value = -search_node(pos, -value_mate, -alpha, new_depth, 1, child_pv, node_pv, extended, thread);
+      }
+    }
+    board_unmake_move(pos, m, undo);
+
+    list.scores[i] = static_cast<int16_t>(value > alpha_before ? std::min(value, value_mate) : -value_mate);
+
+    if (value > best) {
+      if (best == value_none || value > alpha) {
+        root_line& line = context.lines[k];
+        line.move = m;
+        line.value = value;
+        line.bound = value <= alpha ? bound_upper : value >= value_mate ? bound_lower : bound_exact;
+        line.depth = depth;
+        line.pv[0] = m;
+        int n = 0;
+        while (n + 1 < pv_capacity - 1 && child_pv[n] != 0) {
+          line.pv[n + 1] = child_pv[n];
+          ++n;
+        }
+        line.pv[n + 1] = 0;
+        report_line(thread);
+      }
+      best = value;
+      if (value > alpha) {
+        if (!first_iteration) alpha = value;
+        if (value >= value_mate) break;
+      }
+    }
+  }
+
+  list_sort(list);
+  if (best > -value_mate && best < value_mate) pv_to_tt(context.lines[k].pv, pos);
+  return best;
+}
+
+void pv_to_tt(const uint16_t* pv, position& pos) {
+  const move m = pv[0];
+  if (m == move_none || m == move_null) return;
+  undo_record undo;
+  board_make_move(pos, m, undo);
+  pv_to_tt(pv + 1, pos);
+  board_unmake_move(pos, m, undo);
+  tt_store_move(pos.hash, m);
+}

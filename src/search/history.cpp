@@ -1,0 +1,63 @@
+// Killers and history of a search thread: updated when a node ends, read by the picker.
+#include "search/history.h"
+
+#include <cstring>
+
+#include "search/move_picker.h"
+#include "search/thread_records.h"
+
+void history_reset(int thread) {
+  thread_context& context = thread_contexts[thread];
+  std::memset(context.killers, 0, sizeof context.killers);
+  std::memset(context.history_score, 0, sizeof context.history_score);
+  for (int i = 0; i < history_entries; ++i) {
+    context.history_hits[i] = 1;
+    context.history_tries[i] = 1;
+  }
+}
+
+void killer_update(int thread, int height, move m) {
+  uint16_t* killers = thread_contexts[thread].killers[height];
+  if (killers[0] == m) return;
+  killers[1] = killers[0];
+  killers[0] = m;
+}
+
+void history_bonus(int thread, const position& pos, move m, int depth) {
+  uint16_t* score = thread_contexts[thread].history_score;
+  const int index = history_index(pos, m);
+  const int value = score[index] + depth * depth;
+  score[index] = uint16_t(value < 65535 ? value : 65535);
+  if (value >= 16384) {
+    // Halve everything, rounding up, so the table keeps its order and stays below 16384.
+    for (int i = 0; i < history_entries; ++i) score[i] = uint16_t((score[i] + 1) / 2);
+  }
+}
+
+namespace {
+
+void tries_halve_if_full(thread_context& context, int index) {
+  if (context.history_tries[index] >= 16384) {
+    context.history_hits[index] = uint16_t((context.history_hits[index] + 1) / 2);
+    context.history_tries[index] = uint16_t((context.history_tries[index] + 1) / 2);
+  }
+}
+
+}  // namespace
+
+void history_credit(int thread, const position& pos, move m) {
+  if (move_is_tactical(pos, m)) return;
+  thread_context& context = thread_contexts[thread];
+  const int index = history_index(pos, m);
+  ++context.history_hits[index];
+  ++context.history_tries[index];
+  tries_halve_if_full(context, index);
+}
+
+void history_debit(int thread, const position& pos, move m) {
+  if (move_is_tactical(pos, m)) return;
+  thread_context& context = thread_contexts[thread];
+  const int index = history_index(pos, m);
+  ++context.history_tries[index];
+  tries_halve_if_full(context, index);
+}

@@ -1,0 +1,15 @@
+// What the search tells the GUI: principal variations, the current root move and
+// the final best move.
+#pragma once
+
+// Empties the ten report rows before a search.
+void report_rows_clear();
+
+// Records the thread's current line in the report rows and prints them.
+void report_line(int thread);
+
+// Prints the root move being searched (thread 0, after the first second).
+void report_currmove(int thread);
+
+// Prints the final statistics and "bestmove".
+void report_best_move();

@@ -1,0 +1,388 @@
+// The main alpha-beta search below the root and the verification search after a
+// null-move fail-high.
+#include "search/search_node.h"
+
+#include "board/attacks.h"
+#include "board/evasions.h"
+#include "board/make_move.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "egbb/bitbases.h"
+#include "eval/endgame.h"
+#include "eval/evaluate.h"
+#include "eval/exchange.h"
+#include "search/history.h"
+#include "search/move_picker.h"
+#include "search/quiesce.h"
+#include "search/thread_records.h"
+#include "search/tt.h"
+#include "shell/search_limits.h"
+#include "shell/time_control.h"
+
+bool move_gives_check(position& pos, move m) {
+  const int side = pos.side;
+  if (move_kind(m) != 0) {
+    // Castles, promotions and en passant: play it and look.
+    undo_record undo;
+    board_make_move(pos, m, undo);
+    const bool check = square_attacked(pos, king_square(pos, side ^ 1), side);
+    board_unmake_move(pos, m, undo);
+    return check;
+  }
+  const square from = move_from(m);
+  const square to = move_to(m);
+  const square king = king_square(pos, side ^ 1);
+  const int mover = pos.cells[from];
+
+  // Direct check from the destination (the from-square counts as empty).
+  const int direct = king - to;
+  if ((mover & mask_pawn) != 0) {
+    if (direct == pawn_step[side] - 1 || direct == pawn_step[side] + 1) return true;
+  } else if ((mover & flag_king) == 0 && (mover & attacker_mask[direct]) != 0) {
+    if ((mover & flag_knight) != 0) return true;
+    const int step = attack_step[direct];
+    square s = to + step;
+    while (s != king && (pos.cells[s] == 0 || s == from)) s += step;
+    if (s == king) return true;
+  }
+
+  // Discovered check: the man leaves a line between the king and a friendly slider.
+  const int line = line_step[from - king];
+  if (line == 0 || line_step[to - king] == line) return false;
+  square s = king + line;
+  while (s != from) {
+    if (pos.cells[s] != 0) return false;
+    s += line;
+  }
+  s += line;
+  while (pos.cells[s] == 0) s += line;
+  const int behind = pos.cells[s];
+  return (behind & (side + 1)) != 0 && (behind & slider_of_step[line]) != 0;
+}
+
+bool move_makes_passed_pawn(const position& pos, move m) {
+  const square from = move_from(m);
+  if ((pos.cells[from] & mask_pawn) == 0) return false;
+  const int side = pos.side;
+  const int other = side ^ 1;
+  const square to = move_to(m);
+  const int file = to & 15;
+  const int rank = (to >> 4) ^ rank_flip[side];  // own frame, 4..11
+  // Own-frame ranks above `rank` are bits rank - 3 .. 7 of own masks, and bits below
+  // 11 - rank of the opponent's masks.
+  const int own_ahead = ~((1 << (rank - 3)) - 1) & 0xFF;
+  const int enemy_ahead = (1 << (11 - rank)) - 1;
+  if ((pos.pawn_rank_bits[side][file] & own_ahead) != 0) return false;
+  if ((pos.pawn_rank_bits[other][file] & enemy_ahead) != 0) return false;
+  if ((pos.pawn_rank_bits[other][file - 1] & enemy_ahead) != 0) return false;
+  if ((pos.pawn_rank_bits[other][file + 1] & enemy_ahead) != 0) return false;
+  return true;
+}
+
+int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
+                       bool& extended_out) {
+  extended_out = false;
+  const int victim = pos.cells[move_to(m)];
+  // E1: a piece capture that leaves a pawn ending or a bare minimal ending.
+  if (pv_node && victim != 0 && (victim & mask_pawn) == 0) {
+    const int a = pos.piece_list_len[0];
+    const int b = pos.piece_list_len[1];
+    if (a + b == 3 || (a == 3 && b == 2) || (a == 2 && b == 3)) return depth;
+  }
+  if (single_reply) return depth;  // E2
+  if (move_gives_check(pos, m)) {  // E3
+    if (pv_node || exchange_value(m, pos) >= -100) return depth;
+    return depth - 1;
+  }
+  if (!pv_node) return depth - 1;
+  if (move_makes_passed_pawn(pos, m)) return depth;  // E4
+  // E5: a recapture, once per pair of captures.
+  if (victim != 0 && move_kind(m) != move_en_passant && !extended_capture && exchange_value(m, pos) >= -100) {
+    extended_out = true;
+    return depth;
+  }
+  return depth - 1;
+}
+
+namespace {
+
+inline void node_enter(thread_context& context, uint16_t* pv, int height, int thread) {
+  ++context.progress.nodes;
+  pv[0] = 0;
+  if (height > context.progress.seldepth) context.progress.seldepth = height;
+  if (--context.control.poll_countdown <= 0) {
+    context.control.poll_countdown += context.control.poll_interval;
+    search_poll(thread);
+  }
+}
+
+// The quiet best move of a node earns its killer slot and history; at a cutoff the
+// quiet moves searched before it are debited.
+void ordering_update(int thread, const position& pos, int height, int depth, move best_move, bool cutoff,
+                     const move* searched, int played) {
+  if (best_move == 0 || move_is_tactical(pos, best_move)) return;
+  killer_update(thread, height, best_move);
+  history_bonus(thread, pos, best_move, depth);
+  if (!cutoff) return;
+  for (int i = 0; i < played && searched[i] != best_move; ++i) history_debit(thread, pos, searched[i]);
+  history_credit(thread, pos, best_move);
+}
+
+}  // namespace
+
+int search_verify(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, move tt_move,
+                  move& best_move, int thread) {
+  thread_context& context = thread_contexts[thread];
+  node_enter(context, pv, height, thread);
+  check_set checks;
+  board_checkers(pos, checks);
+  move_picker picker;
+  picker_init(picker, pos, checks, depth, height, tt_move, thread);
+  int best = -32767;
+  best_move = 0;
+  uint16_t child_pv[pv_capacity];
+  for (move m; (m = picker_next(picker, thread)) != 0;) {
+    bool child_extended;
+    const int new_depth = new_depth_for_move(depth, m, pos, false, false, false, child_extended);
+    undo_record undo;
+    board_make_move(pos, m, undo);
+    const int value =
+        -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_all, child_extended, thread);
+    board_unmake_move(pos, m, undo);
+    if (value > best) {
+      best = value;
+      pv_join(pv, m, child_pv);
+      if (value > alpha) {
+        alpha = value;
+        best_move = m;
+        if (value >= beta) return value;
+      }
+    }
+  }
+  return best == -32767 ? 0 : best;
+}
+
+int search_node(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int node_kind,
+                bool extended_capture, int thread) {
+  const search_settings& settings = current_settings;
+  if (depth <= 0) {
+    quiesce_check_floor.store(node_kind == node_pv ? -settings.check_plies : 1 - settings.check_plies,
+                              std::memory_order_relaxed);
+    return quiesce(pos, alpha, beta, 0, height, pv, thread);
+  }
+  thread_context& context = thread_contexts[thread];
+  node_enter(context, pv, height, thread);
+
+  if (draw_by_rule(pos)) return 0;
+
+  // Bitbases for five men and fewer, the draw recogniser for four and fewer.
+  if (pos.men_count <= 5) {
+    if (bitbases_available.load(std::memory_order_relaxed)) {
+      const int limit = 2 * context.progress.iteration_depth / 3;
+      if (pos.men_count < 5 || height <= limit) {
+        if (height >= limit || pos.material_change_square != 0 || (pos.last_mover & mask_pawn) != 0) {
+          int32_t score;
+          if (bitbases_probe(pos, score)) return tt_value_from_table(score, height);
+        }
+      }
+    }
+    if (pos.men_count <= 4 && draw_recognise(pos, thread)) return 0;
+  }
+
+  // Mate-distance bounds.
+  if (alpha < height - 29998) {
+    const int lower = board_checkmated(pos) ? height - 30000 : height - 29998;
+    if (alpha < lower) {
+      alpha = lower;
+      if (alpha >= beta) return alpha;
+    }
+  }
+  if (beta > 29999 - height) {
+    beta = 29999 - height;
+    if (beta <= alpha) return beta;
+  }
+  const int entry_alpha = alpha;
+  const bool pv_node = node_kind == node_pv;
+
+  // Transposition table: cutoffs in zero-window nodes only.
+  tt_probe_result hit;
+  tt_probe(pos.hash, hit);
+  move tt_move = hit.best;
+  if (!pv_node) {
+    int bound = hit.bound;
+    bool usable = true;
+    if (hit.depth < depth) {
+      // A mate bound stays valid whatever depth it was found at.
+      if (hit.value < -29744 && (bound & bound_upper) != 0)
+        bound = bound_upper;
+      else if (hit.value > 29744 && (bound & bound_lower) != 0)
+        bound = bound_lower;
+      else
+        usable = false;
+    }
+    if (usable && bound != bound_none) {
+      const int value = tt_value_from_table(hit.value, height);
+      if (bound == bound_exact || (bound == bound_lower && value >= beta) ||
+          (bound == bound_upper && value <= alpha))
+        return value;
+    }
+  }
+
+  if (height >= 255) return evaluate(pos, alpha, beta, thread);
+
+  check_set checks;
+  board_checkers(pos, checks);
+  const bool in_check = checks.count > 0;
+
+  // The static evaluation, computed at most once per node.
+  int static_eval = 0;
+  bool have_eval = false;
+  auto node_eval = [&]() {
+    if (!have_eval) {
+      static_eval = evaluate(pos, alpha, beta, thread);
+      have_eval = true;
+    }
+    return static_eval;
+  };
+
+  uint16_t child_pv[pv_capacity];
+  move searched[move_list_size];
+  int played = 0;
+  int best = -32767;
+  move best_move = 0;
+
+  const bool null_allowed = settings.use_null && depth >= 2;
+  if (null_allowed && !pv_node && !in_check && beta >= -29744 && beta <= 29744 &&
+      pos.piece_list_len[pos.side] >= 2) {
+    const bool skip = settings.null_fail_high_only && depth > settings.null_reduction + 1 && node_eval() < beta;
+    if (!skip) {
+      null_undo undo;
+      board_make_null(pos, undo);
+      const int value = -search_node(pos, -beta, -beta + 1, depth - settings.null_reduction - 1, height + 1,
+                                     child_pv, -node_kind, false, thread);
+      board_unmake_null(pos, undo);
+      if (value >= beta) {
+        if (!settings.use_verification || depth <= settings.verify_reduction ||
+            (settings.verify_endgame_only && pos.piece_list_len[pos.side] > 3)) {
+          best = value < 29744 ? value : 29744;
+          tt_store(pos.hash, 0, depth, bound_lower, tt_value_to_table(best, height));
+          return best;
+        }
+        move verified = 0;
+        const int checked = search_verify(pos, alpha, beta, depth - settings.verify_reduction, height, child_pv,
+                                          tt_move, verified, thread);
+        if (checked >= beta) {
+          best = checked;
+          best_move = verified;
+          for (int i = 0; (pv[i] = child_pv[i]) != 0; ++i) {
+          }
+          searched[0] = verified;
+          ordering_update(thread, pos, height, depth, best_move, true, searched, 1);
+          const int bound = (best > entry_alpha ? bound_lower : 0) + (best < beta ? bound_upper : 0);
+          tt_store(pos.hash, best_move, depth, bound, tt_value_to_table(best, height));
+          return best;
+        }
+      }
+    }
+  } else if (!null_allowed && !pv_node && depth <= 3) {
+    // Razoring: far below beta, trust the quiescence search.
+    if (node_eval() < beta - 300) {
+      const int value = quiesce(pos, alpha, beta, 0, height, pv, thread);
+      if (value < beta) return value;
+    }
+  }
+
+  // Internal iterative deepening finds a first move for a principal-variation node.
+  if (pv_node && depth >= 3 && tt_move == 0) {
+    const int reduced = depth - 2 < depth / 2 ? depth - 2 : depth / 2;
+    int value = search_node(pos, alpha, beta, reduced, height, child_pv, node_pv, false, thread);
+    if (value <= alpha) value = search_node(pos, -30000, beta, reduced, height, child_pv, node_pv, false, thread);
+    tt_move = child_pv[0];
+  }
+
+  move_picker picker;
+  picker_init(picker, pos, checks, depth, height, tt_move, thread);
+  const bool single_reply = in_check && picker.list.count == 1;
+
+  bool tactical_phase = true;
+  bool have_futility = false;
+  int futility_value = 0;
+  for (move m; (m = picker_next(picker, thread)) != 0;) {
+    bool child_extended;
+    int new_depth = new_depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
+    bool reduced = false;
+
+    if (!in_check && new_depth < depth) {
+      const bool passed = move_makes_passed_pawn(pos, m);
+      if (!passed) {
+        // Move-count pruning: late quiet moves with a poor cutoff record.
+        if (!pv_node && depth <= 6 && played >= depth + 1 &&
+            picker.history_value < 2 * settings.history_threshold / (depth + depth % 2))
+          continue;
+        const bool quiet = !move_is_tactical(pos, m);
+        // Futility pruning: a quiet move that cannot lift the evaluation over alpha.
+        if (settings.use_futility && !pv_node && depth <= 5 && quiet) {
+          if (!have_futility) {
+            const int margin = depth == 1 ? settings.futility_margin : settings.ext_futility_margin + 100 * (depth % 2);
+            futility_value = node_eval() + margin;
+            have_futility = true;
+          }
+          if (futility_value <= alpha) {
+            if (futility_value > best) {
+              best = futility_value;
+              pv[0] = 0;
+            }
+            continue;
+          }
+        }
+        // Late-move reduction, once the captures and killers are behind.
+        if (settings.use_history_pruning && played >= 3 && depth >= 3) {
+          if (tactical_phase && quiet) tactical_phase = false;
+          if (!tactical_phase && (!pv_node || played >= 6)) {
+            reduced = true;
+            --new_depth;
+          }
+        }
+      }
+    }
+
+    undo_record undo;
+    board_make_move(pos, m, undo);
+    int value;
+    if (!pv_node) {
+      value = -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, -node_kind, child_extended, thread);
+      if (reduced && value >= beta)
+        value = -search_node(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, -node_kind, child_extended,
+                             thread);
+    } else if (best == -32767) {
+      value = -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
+    } else {
+      value = -search_node(pos, -alpha - 1, -alpha, new_depth, height + 1, child_pv, node_cut, child_extended, thread);
+      if (value > alpha)
+        value = -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
+      if (reduced && value >= beta)
+        value = -search_node(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, node_pv, child_extended,
+                             thread);
+    }
+    board_unmake_move(pos, m, undo);
+    searched[played++] = m;
+
+    if (value > best) {
+      best = value;
+      pv_join(pv, m, child_pv);
+      if (value > alpha) {
+        alpha = value;
+        best_move = m;
+        if (value >= beta) break;
+      }
+    }
+    if (node_kind == node_cut) node_kind = node_all;
+  }
+
+  if (best == -32767) return in_check ? height - 30000 : 0;  // mate or stalemate, not stored
+
+  ordering_update(thread, pos, height, depth, best_move, best >= beta, searched, played);
+  const int bound = (best > entry_alpha ? bound_lower : 0) + (best < beta ? bound_upper : 0);
+  tt_store(pos.hash, best_move, depth, bound, tt_value_to_table(best, height));
+  return best;
+}

@@ -1,0 +1,44 @@
+// The per-thread search records, the shared report rows, and their reset before a search.
+#include "search/thread_records.h"
+
+#include "shell/search_limits.h"
+
+thread_context thread_contexts[max_search_threads];
+report_row report_rows[max_multipv_lines];
+std::mutex report_lock;
+move_list root_moves;
+
+void search_progress_reset() {
+  search_limits& limits = current_limits;
+  limits.time_target = 0.0;
+  limits.time_ceiling = 0.0;
+  limits.infinite = false;
+  limits.depth_is_limited = false;
+  limits.depth_limit = 0;
+  limits.time_is_limited = false;
+
+  for (thread_context& context : thread_contexts) {
+    thread_control& control = context.control;
+    control.last_progress_time = 0.0;
+    control.may_stop = false;
+    control.stop_request.store(false);
+    control.finished.store(false);
+    control.poll_countdown = 10000;
+    control.poll_interval = 10000;
+
+    context.root.state = root_state{};
+
+    root_line& line = context.lines[0];
+    line.move = 0;
+    line.value = 0;
+    line.bound = 0;
+    line.pv[0] = 0;
+
+    search_progress& progress = context.progress;
+    progress.seldepth = 0;
+    progress.nodes = 0;
+    progress.elapsed = 0.0;
+    progress.speed = 0.0;
+    progress.load = 0.0;
+  }
+}

@@ -1,0 +1,125 @@
+// The records of a search: everything one search thread owns (its position copy,
+// clock and counters, stop flags and abort point, root moves, principal variations,
+// killers and history), and the report rows the threads share.
+#pragma once
+
+#include <atomic>
+#include <csetjmp>
+#include <cstdint>
+#include <mutex>
+
+#include "board/movegen.h"
+#include "board/position.h"
+#include "shell/engine.h"
+
+constexpr int max_multipv_lines = 10;
+// Principal-variation buffers: at most 255 moves below the root plus the ending 0.
+constexpr int pv_capacity = 256;
+constexpr int killer_heights = 256;
+
+// pv = m followed by the child's variation (ended by 0).
+inline void pv_join(uint16_t* pv, uint16_t m, const uint16_t* child) {
+  pv[0] = m;
+  for (int i = 0; (pv[i + 1] = child[i]) != 0; ++i) {
+  }
+}
+constexpr int history_entries = 768;  // piece kind * 64 + destination square index
+constexpr int report_text_capacity = 513;
+
+// The search clock of a thread, started by search_timer_start.
+struct search_timer {
+  double real_start;  // seconds
+  double cpu_start;   // seconds
+  double real_accumulated;
+  double cpu_accumulated;
+  bool running;
+};
+
+struct search_progress {
+  search_timer timer;
+  int seldepth;         // greatest height reached
+  int iteration_depth;  // depth of the iteration in progress
+  int multipv_index;    // 0-based line being searched
+  int64_t nodes;
+  double elapsed;  // seconds, from search_figures_update
+  double speed;    // nodes per second
+  double load;     // processor load 0..1
+};
+
+// Stop machinery of one thread. The abort point is the driver's setjmp context; the
+// periodic check longjmps to it from any depth of the search. Every frame between
+// the driver and the poll (root search, main search, verification, quiescence) holds
+// trivially destructible locals only, so skipping them is well defined.
+struct thread_control {
+  std::jmp_buf abort_point;
+  bool may_stop;                     // a first result exists
+  std::atomic<bool> stop_request;    // "stop", or raised by the main thread for thread 1
+  std::atomic<bool> finished;        // thread 1 has left its driver (kelm_dual)
+  int poll_countdown;                // nodes to the next periodic check
+  int poll_interval;                 // 10000
+  double last_progress_time;         // seconds, of the last "info time" line
+};
+
+struct root_state {
+  int depth;       // iteration depth of the root search
+  int move;        // root move being searched
+  int move_index;  // its index in the root list
+  int move_count;
+  int last_value;  // value of line 0 after the previous pass
+  bool value_dropped;
+  bool value_dropped_before;
+  bool best_changed;
+  bool easy_move;
+  bool stop_soon;
+};
+
+struct root_move_list {
+  move_list list;
+  root_state state;
+};
+
+struct root_line {
+  uint16_t move;
+  int value;
+  int bound;  // 1 upper, 2 lower, 3 exact
+  int depth;
+  uint16_t pv[pv_capacity];  // ended by 0; the first move is the root move
+};
+
+struct thread_context {
+  position pos;  // the thread's own copy of the root position
+  search_progress progress;
+  thread_control control;
+  root_move_list root;
+  root_line lines[max_multipv_lines];
+  // Move ordering (quiet moves only): killers by height, history by piece kind and
+  // destination.
+  uint16_t killers[killer_heights][2];
+  uint16_t history_score[history_entries];  // stays below 16384
+  uint16_t history_hits[history_entries];
+  uint16_t history_tries[history_entries];
+};
+
+struct report_row {
+  int mate;  // 0, or the mate distance in moves (negative when mated)
+  int depth;
+  int seldepth;
+  int value;     // centipawns
+  double time;   // milliseconds
+  int64_t nodes;
+  char text[report_text_capacity];  // principal variation in coordinate notation
+};
+
+// One record per search thread, by thread number (0 = main thread).
+extern thread_context thread_contexts[max_search_threads];
+// The lines shown to the GUI, written only under report_lock.
+extern report_row report_rows[max_multipv_lines];
+extern std::mutex report_lock;
+// The lock needs no creation; kept as the one-time initialisation's step.
+inline void report_lock_init() {}
+// The legal root moves built by search_start; every search thread copies them.
+extern move_list root_moves;
+
+// Resets the limits of the next "go" (multipv and exit_requested stay) and every
+// thread's control flags, counters, root state and first line.
+void search_progress_reset();

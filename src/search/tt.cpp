@@ -1,0 +1,171 @@
+// Transposition table: sizing, clearing, generations, probe and the two stores.
+#include "search/tt.h"
+
+#include "shell/options.h"
+#include "shell/output.h"
+
+transposition_table tt_table;
+
+namespace {
+
+void age_table_rebuild(transposition_table& table) {
+  for (int g = 0; g < 16; ++g) table.age_of[g] = (table.generation - g) & 15;
+}
+
+// Entries of a cluster whose generation is not the current one count as fresh
+// once they are written; the count is an estimate when two threads store at once.
+void fresh_count_bump(transposition_table& table) {
+  table.fresh_count.store(table.fresh_count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// The victim of a store: oldest generation first, then shallowest depth, then the
+// weaker bound; the earlier entry wins a tie.
+tt_entry* replacement_victim(const transposition_table& table, tt_entry* cluster, const uint64_t* data) {
+  int best_score = -(1 << 30);
+  int victim = 0;
+  for (int i = 0; i < tt_cluster_size; ++i) {
+    const int score =
+        (table.age_of[tt_data_generation(data[i])] * 256 - tt_data_depth(data[i])) * 4 - tt_data_bound(data[i]);
+    if (score > best_score) {
+      best_score = score;
+      victim = i;
+    }
+  }
+  return cluster + victim;
+}
+
+}  // namespace
+
+uint32_t tt_index_mask_for(int megabytes) {
+  if (megabytes < 4) megabytes = 16;
+  if (megabytes > 1024) megabytes = 1024;
+  const uint64_t bytes = uint64_t(megabytes) << 20;
+  uint64_t power = 1;
+  while (power <= bytes) power *= 2;  // smallest power of two above the size
+  return uint32_t(power / 32 - 1);
+}
+
+void tt_alloc_megabytes(transposition_table& table, int megabytes) {
+  table.index_mask = tt_index_mask_for(megabytes);
+  // Three spare entries let the cluster of the last index stay inside the array.
+  table.entry_count = table.index_mask + 1 + 3;
+  table.entries = static_cast<tt_entry*>(my_malloc(std::size_t(table.entry_count) * sizeof(tt_entry)));
+  tt_clear(table);
+}
+
+void tt_alloc(transposition_table& table) { tt_alloc_megabytes(table, option_read_int("Hash")); }
+
+void tt_free(transposition_table& table) {
+  memory_release(table.entries);
+  table.entries = nullptr;
+  table.entry_count = 0;
+  table.index_mask = 0;
+}
+
+void tt_clear(transposition_table& table) {
+  table.generation = 0;
+  age_table_rebuild(table);
+  table.fresh_count.store(0, std::memory_order_relaxed);
+  const uint64_t empty = tt_pack(0, tt_depth_empty, 0, bound_none, 0);
+  for (uint32_t i = 0; i < table.entry_count; ++i) {
+    tt_put(table.entries[i].key, 0);
+    tt_put(table.entries[i].data, empty);
+  }
+}
+
+void tt_new_search(transposition_table& table) {
+  table.generation = (table.generation + 1) & 15;
+  age_table_rebuild(table);
+  table.fresh_count.store(0, std::memory_order_relaxed);
+}
+
+void tt_init_empty() {
+  tt_table.entries = nullptr;
+  tt_table.entry_count = 0;
+  tt_table.index_mask = 0;
+  tt_table.generation = 0;
+  age_table_rebuild(tt_table);
+  tt_table.fresh_count.store(0, std::memory_order_relaxed);
+}
+
+void tt_alloc() { tt_alloc(tt_table); }
+void tt_free() { tt_free(tt_table); }
+void tt_clear() {
+  if (tt_table.entries != nullptr) tt_clear(tt_table);
+}
+
+tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key) {
+  return tt_cluster{table.entries + (uint32_t(key) & table.index_mask)};
+}
+
+bool tt_probe(uint64_t key, tt_probe_result& out) {
+  tt_entry* cluster = tt_cluster_of(tt_table, key).first;
+  for (int i = 0; i < tt_cluster_size; ++i) {
+    if (tt_load(cluster[i].key) == key) {
+      const uint64_t data = tt_load(cluster[i].data);
+      out.best = tt_data_move(data);
+      out.depth = tt_data_depth(data);
+      out.bound = tt_data_bound(data);
+      out.value = tt_data_value(data);
+      return true;
+    }
+  }
+  out = tt_probe_result{0, 0, 0, 0};
+  return false;
+}
+
+void tt_store(uint64_t key, move m, int depth, int bound, int table_value) {
+  transposition_table& table = tt_table;
+  tt_entry* cluster = tt_cluster_of(table, key).first;
+  const int generation = table.generation;
+  uint64_t data[tt_cluster_size];
+  for (int i = 0; i < tt_cluster_size; ++i) {
+    data[i] = tt_load(cluster[i].data);
+    if (tt_load(cluster[i].key) != key) continue;
+    const uint64_t old = data[i];
+    if (tt_data_generation(old) != generation) fresh_count_bump(table);
+    if (tt_data_depth(old) <= depth) {
+      const move kept = m != 0 ? m : tt_data_move(old);
+      tt_put(cluster[i].data, tt_pack(kept, depth, generation, bound, table_value));
+    } else {
+      // Searched deeper before: keep that result, fill in a missing move.
+      const move kept = tt_data_move(old) != 0 ? tt_data_move(old) : m;
+      tt_put(cluster[i].data, tt_pack(kept, tt_data_depth(old), generation, tt_data_bound(old), tt_data_value(old)));
+    }
+    return;
+  }
+  tt_entry* victim = replacement_victim(table, cluster, data);
+  if (tt_data_generation(data[victim - cluster]) != generation) fresh_count_bump(table);
+  tt_put(victim->key, key);
+  tt_put(victim->data, tt_pack(m, depth, generation, bound, table_value));
+}
+
+void tt_store_move(uint64_t key, move m) {
+  transposition_table& table = tt_table;
+  tt_entry* cluster = tt_cluster_of(table, key).first;
+  const int generation = table.generation;
+  const uint64_t move_only = tt_pack(m, tt_depth_move_only, generation, bound_none, -30000);
+  uint64_t data[tt_cluster_size];
+  for (int i = 0; i < tt_cluster_size; ++i) {
+    data[i] = tt_load(cluster[i].data);
+    if (tt_load(cluster[i].key) != key) continue;
+    const uint64_t old = data[i];
+    if (tt_data_generation(old) != generation) fresh_count_bump(table);
+    if (tt_data_depth(old) > tt_depth_move_only) {
+      const move kept = tt_data_move(old) != 0 ? tt_data_move(old) : m;
+      tt_put(cluster[i].data, tt_pack(kept, tt_data_depth(old), generation, tt_data_bound(old), tt_data_value(old)));
+    } else {
+      tt_put(cluster[i].data, move_only);
+    }
+    return;
+  }
+  tt_entry* victim = replacement_victim(table, cluster, data);
+  if (tt_data_generation(data[victim - cluster]) != generation) fresh_count_bump(table);
+  tt_put(victim->key, key);
+  tt_put(victim->data, move_only);
+}
+
+double tt_fullness() {
+  if (tt_table.entry_count == 0) return 0.0;
+  return double(tt_table.fresh_count.load(std::memory_order_relaxed)) / double(tt_table.entry_count) * 1000.0;
+}

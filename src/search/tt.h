@@ -1,0 +1,134 @@
+// The transposition table: one process-wide array of 16-byte entries, looked up
+// in clusters of four, aged by a per-search generation so that a new search reuses
+// old entries without clearing the table. Both search threads of kelm_dual share it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "board/geometry.h"
+
+// One entry. The two words are only ever read and written through the relaxed
+// atomic helpers below, so concurrent access from two threads is race-free; a torn
+// entry (key of one store, data of another) costs quality, never correctness,
+// because every table move is tested for legality before it is played.
+//
+// data word, low bits first (the 16-byte layout on a little-endian machine):
+//   bits  0..15 move, 16..23 depth (signed), 24..31 generation << 4 | bound,
+//   bits 32..47 value (signed, table form), 48..63 spare (zero)
+struct tt_entry {
+  uint64_t key;   // full position key, 0 in an empty entry
+  uint64_t data;
+};
+static_assert(sizeof(tt_entry) == 16);
+
+// Bound kinds in the low two bits of the generation byte.
+enum tt_bound : int {
+  bound_none = 0,   // empty or move-only entry
+  bound_upper = 1,  // true value at most the stored value
+  bound_lower = 2,  // true value at least the stored value
+  bound_exact = 3,
+};
+
+constexpr int tt_depth_empty = -128;
+constexpr int tt_depth_move_only = -127;
+constexpr int tt_cluster_size = 4;
+
+// A cluster is the four consecutive entries starting at (key & index_mask).
+struct tt_cluster {
+  tt_entry* first;
+};
+
+struct transposition_table {
+  tt_entry* entries = nullptr;
+  uint32_t entry_count = 0;   // power of two plus three
+  uint32_t index_mask = 0;    // power of two minus one
+  int generation = 0;         // 0..15; written only while no search runs
+  int age_of[16] = {};        // (generation - g) mod 16
+  std::atomic<uint32_t> fresh_count{0};  // entries brought into this generation
+};
+
+// The table of the process.
+extern transposition_table tt_table;
+
+// What a probe returns; all zero on a miss.
+struct tt_probe_result {
+  move best;
+  int depth;
+  int bound;
+  int value;  // table form: convert with tt_value_from_table
+};
+
+// Entry-index mask of a table of that many megabytes: the largest power of two of
+// 16-byte entries that fits, minus one (below 4 MB means 16, above 1024 means 1024).
+uint32_t tt_index_mask_for(int megabytes);
+
+// Sizes the table from the "Hash" option (below 4 means 16 MB, above 1024 is 1024),
+// allocates it and clears it.
+void tt_alloc(transposition_table& table);
+void tt_alloc_megabytes(transposition_table& table, int megabytes);
+void tt_free(transposition_table& table);
+void tt_clear(transposition_table& table);
+void tt_new_search(transposition_table& table);
+
+// The process's table as the shell sees it: empty at start-up, allocated by the
+// one-time initialisation, replaced when "Hash" changes, cleared by "ucinewgame".
+void tt_init_empty();
+void tt_alloc();
+void tt_free();
+void tt_clear();
+
+// Looks the key up in its cluster; changes nothing in the table.
+bool tt_probe(uint64_t key, tt_probe_result& out);
+// Stores a searched node (depth at least 1) by the replacement rule.
+void tt_store(uint64_t key, move m, int depth, int bound, int table_value);
+// Stores a move-only entry (principal-variation walk).
+void tt_store_move(uint64_t key, move m);
+// Per mille of entries stored or refreshed in the current generation.
+double tt_fullness();
+
+tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key);
+
+// Search values are relative to the root, table values relative to the node:
+// mate scores move by one per ply, known results by 40 per ply.
+constexpr int tt_value_to_table(int value, int height) {
+  if (value < -29744) return value - height;
+  if (value > 29744) return value + height;
+  // Known results; kept below the mate range so that they fit the 16-bit field.
+  if (value < -3000 && value > -29744) {
+    const int v = value - 40 * height;
+    return v > -29743 ? v : -29743;
+  }
+  if (value > 3000 && value < 29744) {
+    const int v = value + 40 * height;
+    return v < 29743 ? v : 29743;
+  }
+  return value;
+}
+
+constexpr int tt_value_from_table(int value, int height) {
+  if (value < -29744) return value + height;
+  if (value > 29744) return value - height;
+  if (value < -3000 && value > -29744) return value + 40 * height;
+  if (value > 3000 && value < 29744) return value - 40 * height;
+  return value;
+}
+
+// Packing of the data word.
+constexpr uint64_t tt_pack(int m, int depth, int generation, int bound, int value) {
+  return uint64_t(uint16_t(m)) | uint64_t(uint8_t(int8_t(depth))) << 16 |
+         uint64_t(uint8_t(generation << 4 | bound)) << 24 | uint64_t(uint16_t(int16_t(value))) << 32;
+}
+constexpr move tt_data_move(uint64_t data) { return move(data & 0xFFFF); }
+constexpr int tt_data_depth(uint64_t data) { return int(int8_t(uint8_t(data >> 16))); }
+constexpr int tt_data_generation(uint64_t data) { return int((data >> 28) & 15); }
+constexpr int tt_data_bound(uint64_t data) { return int((data >> 24) & 3); }
+constexpr int tt_data_value(uint64_t data) { return int(int16_t(uint16_t(data >> 32))); }
+
+// Relaxed atomic access to the words of an entry.
+inline uint64_t tt_load(const uint64_t& word) {
+  return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(word)).load(std::memory_order_relaxed);
+}
+inline void tt_put(uint64_t& word, uint64_t value) {
+  std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
+}

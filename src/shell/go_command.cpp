@@ -1,0 +1,209 @@
+#include "shell/go_command.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "board/movegen.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "search/driver.h"
+#include "search/report.h"
+#include "search/thread_records.h"
+#include "search/tt.h"
+#include "shell/command_loop.h"
+#include "shell/engine.h"
+#include "shell/options.h"
+#include "shell/output.h"
+#include "shell/position_command.h"
+#include "shell/search_limits.h"
+#include "shell/time_control.h"
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Copies the next blank-separated token of *cursor into `token` (cut at its size)
+// and advances the cursor; false when the line has no more tokens.
+bool next_token(const char** cursor, char* token, std::size_t size) {
+  const char* text = *cursor;
+  while (is_blank(*text)) ++text;
+  if (*text == '\0') {
+    *cursor = text;
+    return false;
+  }
+  std::size_t length = 0;
+  while (*text != '\0' && !is_blank(*text)) {
+    if (length + 1 < size) token[length++] = *text;
+    ++text;
+  }
+  token[length] = '\0';
+  *cursor = text;
+  return true;
+}
+
+// The argument that a keyword needs; the line ending here is fatal.
+void argument_token(const char** cursor, char* token, std::size_t size) {
+  if (!next_token(cursor, token, size)) fatal_error("parse_go(): missing argument\n");
+}
+
+}  // namespace
+
+go_request go_request_parse(const char* line) {
+  go_request request{{-1.0, -1.0}, {-1.0, -1.0}, -1.0, -1, -1, -1, false, false};
+  const char* cursor = line;
+  char token[64];
+  if (!next_token(&cursor, token, sizeof token)) return request;  // "go" itself
+  while (next_token(&cursor, token, sizeof token)) {
+    char argument[64];
+    if (std::strcmp(token, "wtime") == 0 || std::strcmp(token, "btime") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.remaining[token[0] == 'b'] = text_to_int(argument) / 1000.0;
+    } else if (std::strcmp(token, "winc") == 0 || std::strcmp(token, "binc") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.increment[token[0] == 'b'] = text_to_int(argument) / 1000.0;
+    } else if (std::strcmp(token, "movestogo") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.movestogo = text_to_int(argument);
+    } else if (std::strcmp(token, "movetime") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.movetime = text_to_int(argument) / 1000.0;
+    } else if (std::strcmp(token, "depth") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.depth = text_to_int(argument);
+    } else if (std::strcmp(token, "mate") == 0) {
+      argument_token(&cursor, argument, sizeof argument);
+      request.mate = text_to_int(argument);
+    } else if (std::strcmp(token, "nodes") == 0) {
+      argument_token(&cursor, argument, sizeof argument);  // read, no node limit
+    } else if (std::strcmp(token, "infinite") == 0) {
+      request.infinite = true;
+    } else if (std::strcmp(token, "ponder") == 0) {
+      request.ponder = true;
+    }
+    // "searchmoves" and its moves, like any other token, are skipped.
+  }
+  return request;
+}
+
+void go_limits_apply(const go_request& request, int side_to_move) {
+  search_limits& lim = current_limits;
+
+  int depth = request.depth;
+  if (option_read_int("Search Depth") > 0) depth = option_read_int("Search Depth");
+  lim.depth_is_limited = false;
+  lim.depth_limit = 0;
+  if (depth >= 0) {
+    lim.depth_is_limited = true;
+    lim.depth_limit = depth;
+  } else if (request.mate >= 0) {
+    // Mate in n moves needs 2n - 1 plies; bounded so that a huge n cannot overflow.
+    const int mate = request.mate < 1000 ? request.mate : 1000;
+    lim.depth_is_limited = true;
+    lim.depth_limit = 2 * mate - 1;
+  }
+
+  const double remaining = request.remaining[side_to_move];
+  double increment = request.increment[side_to_move];
+  const int moves = (request.movestogo < 1 || request.movestogo > 30) ? 30 : request.movestogo;
+  if (increment < 0.0) increment = 0.0;
+
+  double movetime = request.movetime;
+  if (option_read_int("Search Time") > 0) movetime = option_read_int("Search Time");
+
+  lim.time_is_limited = false;
+  lim.time_target = 0.0;
+  lim.time_ceiling = 0.0;
+  if (movetime >= 0.0) {
+    // The ceiling comes first and ends the search at movetime.
+    lim.time_target = 5.0 * movetime;
+    lim.time_ceiling = movetime;
+    lim.time_is_limited = true;
+  } else if (remaining >= 0.0) {
+    double usable = remaining * 0.95 - 1.0;  // keep a safety margin on the clock
+    if (usable < 0.0) usable = 0.0;
+    const double total = usable + increment * (moves - 1);
+    const double alloc = total / moves;
+    const double factor = option_read_bool("Ponder") ? 1.25 : 1.0;
+    double target = factor * alloc;
+    if (target > usable) target = usable;
+    double ceiling = total * 0.5;
+    if (ceiling < target) ceiling = target;
+    if (ceiling > usable) ceiling = usable;
+    lim.time_target = target;
+    lim.time_ceiling = ceiling;
+    lim.time_is_limited = true;
+  }
+
+  lim.infinite = request.infinite || request.ponder;
+}
+
+position root_position;
+
+
+void search_start() {
+  report_rows_clear();
+
+  search_limits& lim = current_limits;
+  // Ten lines at most: the search keeps ten line and report records per thread.
+  lim.multipv = std::clamp(option_read_int("MultiPV") - 1, 0, max_multipv_lines - 1);
+  thread_contexts[0].progress.multipv_index = 0;
+
+  std::memcpy(&root_position, &current_position, sizeof(position));
+
+  if (option_read_bool("OwnBook") && !lim.infinite) {
+    const move book_move = book_move_choose(root_position);
+    if (book_move != move_none) {
+      root_line& line = thread_contexts[0].lines[0];
+      line.move = book_move;
+      line.value = 1;
+      line.bound = bound_exact;
+      line.depth = 1;
+      line.pv[0] = book_move;
+      line.pv[1] = move_none;
+      report_line(0);
+      return;
+    }
+  }
+
+  movegen_legal(root_moves, root_position);
+  if (root_moves.count < lim.multipv + 1) lim.multipv = root_moves.count - 1;
+  if (root_moves.count < 2) {
+    // A forced or absent move needs no deep search.
+    lim.depth_is_limited = true;
+    lim.depth_limit = 4;
+  }
+
+  // Read once, before any helper thread runs, so that the threads only read them.
+  search_settings_read();
+  tt_new_search(tt_table);
+  search_thread_run(0);
+}
+
+void parse_go(const char* line) {
+  const go_request request = go_request_parse(line);
+  search_progress_reset();
+  go_limits_apply(request, current_position.side);
+
+  search_running = true;
+  bestmove_hold_requested = current_limits.infinite;
+  bestmove_held = false;
+
+  search_start();
+
+  for (int t = 0; t < search_thread_count; ++t) search_figures_update(t);
+
+  search_running = false;
+  bestmove_held = bestmove_hold_requested;
+  if (!bestmove_hold_requested) report_best_move();
+}
+
+void search_stop_request_all() {
+  for (int t = 0; t < search_thread_count; ++t)
+    thread_contexts[t].control.stop_request.store(true, std::memory_order_relaxed);
+}
+
+void search_limits_end_infinite() { current_limits.infinite = false; }
+
+void search_exit_request_set(bool requested) {
+  current_limits.exit_requested.store(requested, std::memory_order_relaxed);
+}

@@ -1,0 +1,45 @@
+// The "go" command: limits and time budget from the GUI's arguments, the book,
+// the root move list, the search, and the best move sent or held.
+#pragma once
+
+// The arguments of one "go" line; every value is absent (-1) until given.
+struct go_request {
+  double remaining[2];  // seconds left on White's and Black's clock
+  double increment[2];  // seconds added per move for White and Black
+  double movetime;      // seconds for this move
+  int depth;
+  int mate;  // moves
+  int movestogo;
+  bool infinite;
+  bool ponder;
+};
+
+// Reads the tokens of a "go" line (the first token, "go", is skipped). A keyword
+// that needs an argument and ends the line is fatal.
+go_request go_request_parse(const char* line);
+
+// Turns the arguments and the "Search Depth", "Search Time" and "Ponder" options into
+// the depth limit, the time budget of the side to move (0 White, 1 Black) and the
+// infinite flag of current_limits.
+void go_limits_apply(const go_request& request, int side_to_move);
+
+struct position;
+
+// The position being searched: a copy of the game position made by search_start,
+// which every search thread copies at the start of each root pass.
+extern position root_position;
+
+// Handles one whole "go ..." line; returns when the search is over.
+void parse_go(const char* line);
+
+// Fills the multipv count, tries the book, builds the root list, starts a new table
+// generation and runs the driver on thread 0.
+void search_start();
+
+// What the shell's "stop", "ponderhit" and "quit" do to a running search.
+// "stop": every search thread is asked to stop.
+void search_stop_request_all();
+// "ponderhit": the limits of the "go" apply from now on.
+void search_limits_end_infinite();
+// "quit" (and the one-time initialisation, which clears it).
+void search_exit_request_set(bool requested);

@@ -1,4 +1,0 @@
-#include "shell/pending_book.h"
-
-void book_state_reset() {}
-void book_reopen() {}

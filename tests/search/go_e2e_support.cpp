@@ -1,0 +1,101 @@
+#include "search/go_e2e_support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sstream>
+
+#include "board/geometry.h"
+#include "board/movegen.h"
+#include "board/position.h"
+#include "shell/position_command.h"
+#include "shell/startup.h"
+#include "support/paths.h"
+
+namespace kelm_test {
+
+namespace {
+
+std::string scratch_directory() {
+  static const std::string directory = [] {
+    std::string pattern = "/tmp/kelm_search_XXXXXX";
+    return std::string(mkdtemp(pattern.data()) != nullptr ? pattern.c_str() : "/tmp");
+  }();
+  return directory;
+}
+
+}  // namespace
+
+bool starts_with(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
+
+engine_under_test::engine_under_test(const std::string& program)
+    : child_(std::make_unique<child_process>(build_dir() + "/" + program, std::vector<std::string>{},
+                                             scratch_directory())) {
+  ready();
+}
+
+void engine_under_test::position(const std::string& line) {
+  position_line_ = line;
+  send(line);
+}
+
+bool engine_under_test::ready() {
+  if (!send("isready")) return false;
+  return child_->read_until([](const std::string& l) { return l == "readyok"; }, reply_ms).has_value();
+}
+
+std::vector<std::string> engine_under_test::go(const std::string& line, int timeout_ms) {
+  send(line);
+  return until_bestmove(timeout_ms);
+}
+
+std::vector<std::string> engine_under_test::until_bestmove(int timeout_ms) {
+  std::vector<std::string> seen;
+  child_->read_until_prefix("bestmove", timeout_ms, &seen);
+  return seen;
+}
+
+bool move_is_legal(const std::string& position_line, const std::string& move_text) {
+  static std::once_flag tables;
+  std::call_once(tables, [] { static_tables_build(); });
+  static position pos;  // large: keep it off the stack
+  std::string line = position_line;
+  position_command_apply_to(pos, line.data());
+  move_list list;
+  movegen_legal(list, pos);
+  for (int i = 0; i < list.count; ++i) {
+    char text[8];
+    move_to_text(list.moves[i], text, sizeof text);
+    if (move_text == text) return true;
+  }
+  return false;
+}
+
+std::string bestmove_of(const std::string& line) {
+  std::istringstream words(line);
+  std::string word, best;
+  if (!(words >> word) || word != "bestmove" || !(words >> best)) return "";
+  return best;
+}
+
+std::string ponder_of(const std::string& line) {
+  std::istringstream words(line);
+  std::string word, best, ponder_word, ponder;
+  if (!(words >> word >> best >> ponder_word >> ponder) || word != "bestmove" || ponder_word != "ponder") return "";
+  return ponder;
+}
+
+std::optional<long long> info_field(const std::string& line, const std::string& key) {
+  std::istringstream words(line);
+  std::string word;
+  while (words >> word) {
+    if (word == key) {
+      long long value;
+      if (words >> value) return value;
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace kelm_test

@@ -1,0 +1,57 @@
+// The engine under test started over pipes, with what the search tests need: run a
+// "go" to its "bestmove", and check a move against the position's legal moves.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/child_process.h"
+
+namespace kelm_test {
+
+// Generous for the sanitizer builds.
+inline constexpr int search_timeout_ms = 60000;
+inline constexpr int reply_ms = 10000;
+
+class engine_under_test {
+ public:
+  // Starts build/<program> in an empty directory of its own (no book, no bitbases)
+  // and waits until it answers "isready".
+  explicit engine_under_test(const std::string& program = "kelm");
+
+  child_process& child() { return *child_; }
+  bool send(const std::string& line) { return child_->send(line); }
+
+  // Sends the "position" line, remembered for the legality checks.
+  void position(const std::string& line);
+  const std::string& position_line() const { return position_line_; }
+
+  // Sends "isready" and waits for "readyok"; false when it does not come.
+  bool ready();
+  // Sends the "go" line and returns every line up to and including "bestmove";
+  // the last line is not a "bestmove" when none came within the timeout.
+  std::vector<std::string> go(const std::string& line, int timeout_ms = search_timeout_ms);
+  // Lines up to and including the next "bestmove".
+  std::vector<std::string> until_bestmove(int timeout_ms = search_timeout_ms);
+
+ private:
+  std::unique_ptr<child_process> child_;
+  std::string position_line_ = "position startpos";
+};
+
+// Whether `move_text` is a legal move in the position a "position ..." line sets up.
+bool move_is_legal(const std::string& position_line, const std::string& move_text);
+
+// The move of a "bestmove" line; empty when the line is not one.
+std::string bestmove_of(const std::string& line);
+// The ponder move of a "bestmove ... ponder ..." line; empty when there is none.
+std::string ponder_of(const std::string& line);
+
+// The integer after `key` in an "info" line, if the key is there.
+std::optional<long long> info_field(const std::string& line, const std::string& key);
+
+bool starts_with(const std::string& line, const std::string& prefix);
+
+}  // namespace kelm_test

@@ -1,0 +1,451 @@
+// End-to-end: the real engine searching over pipes, spoken to as a GUI does.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "search/go_e2e_support.h"
+#include "support/paths.h"
+
+namespace {
+
+using kelm_test::bestmove_of;
+using kelm_test::engine_under_test;
+using kelm_test::info_field;
+using kelm_test::move_is_legal;
+using kelm_test::starts_with;
+using clock_type = std::chrono::steady_clock;
+
+const char middlegame[] = "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7";
+
+// Every "info" line family the search prints, in its exact form.
+struct info_family {
+  const char* name;
+  std::regex form;
+};
+
+const std::string moves_text = "[a-h][1-8][a-h][1-8][nbrq]?( [a-h][1-8][a-h][1-8][nbrq]?| null)*";
+
+const std::vector<info_family>& info_families() {
+  static const std::vector<info_family> families = {
+      {"depth", std::regex("^info depth [0-9]+$")},
+      {"iteration", std::regex("^info depth [0-9]+ seldepth [0-9]+ time [0-9]+ nodes [0-9]+ nps [0-9]+$")},
+      {"multipv", std::regex("^info multipv [0-9]+ depth [0-9]+ seldepth [0-9]+ score (cp|mate) -?[0-9]+"
+                             "( lowerbound| upperbound)? time [0-9]+ nodes [0-9]+ pv " +
+                             moves_text + "$")},
+      {"currmove", std::regex("^info currmove [a-h][1-8][a-h][1-8][nbrq]? currmovenumber [0-9]+$")},
+      {"statistics", std::regex("^info time [0-9]+ nodes [0-9]+ nps [0-9]+ cpuload [0-9]+$")},
+      {"hashfull", std::regex("^info hashfull [0-9]+$")},
+  };
+  return families;
+}
+
+// Checks that every line is one of the families or the final "bestmove", and returns
+// how often each family occurred.
+std::vector<int> check_search_output(const std::vector<std::string>& lines, const std::string& position_line) {
+  std::vector<int> counts(info_families().size(), 0);
+  EXPECT_FALSE(lines.empty());
+  if (lines.empty()) return counts;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    bool known = false;
+    for (std::size_t f = 0; f < info_families().size(); ++f) {
+      if (std::regex_match(lines[i], info_families()[f].form)) {
+        ++counts[f];
+        known = true;
+        break;
+      }
+    }
+    EXPECT_TRUE(known) << "unexpected line: " << lines[i];
+  }
+  const std::string best = bestmove_of(lines.back());
+  EXPECT_FALSE(best.empty()) << "no bestmove; last line: " << lines.back();
+  if (!best.empty()) {
+    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("^bestmove \\S+( ponder \\S+)?$"))) << lines.back();
+    EXPECT_TRUE(move_is_legal(position_line, best)) << lines.back() << " in " << position_line;
+  }
+  return counts;
+}
+
+// The depth of the last iteration that finished ("info depth D seldepth ...").
+int last_completed_depth(const std::vector<std::string>& lines) {
+  int depth = 0;
+  for (const std::string& line : lines)
+    if (starts_with(line, "info depth ") && line.find(" seldepth ") != std::string::npos)
+      depth = static_cast<int>(info_field(line, "depth").value_or(0));
+  return depth;
+}
+
+// The last principal-variation line of the search.
+std::string last_pv_line(const std::vector<std::string>& lines) {
+  std::string found;
+  for (const std::string& line : lines)
+    if (starts_with(line, "info multipv ")) found = line;
+  return found;
+}
+
+bool any_bestmove(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    if (starts_with(line, "bestmove")) return true;
+  return false;
+}
+
+TEST(GoEndToEnd, FixedDepthSearchPrintsEveryIterationAndStopsAtTheDepth) {
+  engine_under_test engine;
+  engine.position(middlegame);
+  const std::vector<std::string> lines = engine.go("go depth 5");
+  const std::vector<int> counts = check_search_output(lines, engine.position_line());
+  EXPECT_EQ(last_completed_depth(lines), 5);
+  EXPECT_EQ(counts[0], 5);  // "info depth N" once per iteration with one line
+  EXPECT_EQ(counts[1], 5);
+  EXPECT_GE(counts[2], 5);
+  EXPECT_EQ(counts[4], 1);  // the closing statistics
+  EXPECT_EQ(counts[5], 1);
+  // The depth-N lines: "info depth N" comes first, the iteration summary last.
+  for (const std::string& line : lines) {
+    ASSERT_FALSE(starts_with(line, "info depth 6")) << line;
+  }
+  const std::string pv = last_pv_line(lines);
+  EXPECT_EQ(info_field(pv, "depth").value_or(0), 5) << pv;
+  EXPECT_TRUE(starts_with(pv, "info multipv 1 ")) << pv;
+  // The best move is the first move of the last principal variation.
+  const std::string first_pv_move = pv.substr(pv.find(" pv ") + 4, bestmove_of(lines.back()).size());
+  EXPECT_EQ(first_pv_move, bestmove_of(lines.back()));
+}
+
+TEST(GoEndToEnd, TimedSearchPrintsProgressCurrentMovesAndHonoursMovetime) {
+  engine_under_test engine;
+  engine.position(middlegame);
+  const auto start = clock_type::now();
+  const std::vector<std::string> lines = engine.go("go movetime 2500");
+  const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+  const std::vector<int> counts = check_search_output(lines, engine.position_line());
+  EXPECT_GE(seconds, 2.5);
+  // A search of two seconds or more reports its statistics once a second and names
+  // its current root move.
+  EXPECT_GE(counts[4], 2);
+  EXPECT_GE(counts[5], 2);
+  EXPECT_GE(counts[3], 1);
+}
+
+TEST(GoEndToEnd, MovetimeOfOneSecondAnswersBetweenOneAndOneAndAHalfSeconds) {
+  engine_under_test engine;
+  engine.position("position startpos moves e2e4 e7e5 g1f3");
+  const auto start = clock_type::now();
+  const std::vector<std::string> lines = engine.go("go movetime 1000");
+  const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+  check_search_output(lines, engine.position_line());
+  EXPECT_GE(seconds, 1.0);
+  EXPECT_LT(seconds, 1.5);
+}
+
+TEST(GoEndToEnd, ClockWithNothingToSpendStillAnswersALegalMove) {
+  engine_under_test engine;
+  engine.position("position startpos moves d2d4");
+  for (const char* go : {"go wtime 1000 btime 1000", "go movetime 0", "go wtime 1 btime 1 movestogo 1"}) {
+    const std::vector<std::string> lines = engine.go(go, 10000);
+    check_search_output(lines, engine.position_line());
+    EXPECT_NE(bestmove_of(lines.back()), "a1a1") << go;
+  }
+}
+
+TEST(GoEndToEnd, InfiniteHoldsTheBestMoveUntilStop) {
+  engine_under_test engine;
+  engine.position(middlegame);
+  engine.send("go infinite");
+  const std::vector<std::string> early = engine.child().drain(1500);
+  EXPECT_FALSE(any_bestmove(early));
+  engine.send("stop");
+  const auto start = clock_type::now();
+  std::vector<std::string> lines = engine.until_bestmove(5000);
+  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 1.0);
+  lines.insert(lines.begin(), early.begin(), early.end());
+  check_search_output(lines, engine.position_line());
+}
+
+TEST(GoEndToEnd, InfiniteSearchThatEndsByItselfStillWaitsForStop) {
+  // One legal move: the search ends at depth 4, but an infinite search's move waits.
+  engine_under_test engine;
+  engine.position("position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1");
+  engine.send("go infinite");
+  const std::vector<std::string> early = engine.child().drain(1000);
+  EXPECT_FALSE(any_bestmove(early));
+  EXPECT_EQ(last_completed_depth(early), 4);
+  engine.send("isready");
+  EXPECT_TRUE(engine.child().read_until_prefix("readyok", kelm_test::reply_ms));
+  engine.send("stop");
+  const std::vector<std::string> lines = engine.until_bestmove(5000);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(bestmove_of(lines.back()), "h1g2");
+  // A second "stop" has nothing more to release.
+  engine.send("stop");
+  engine.send("isready");
+  const auto after = engine.child().read_line(kelm_test::reply_ms);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(*after, "readyok");
+}
+
+TEST(GoEndToEnd, PonderHoldsUntilPonderhitThenPlaysUnderTheClock) {
+  engine_under_test engine;
+  engine.position("position startpos moves e2e4 c7c5");
+  engine.send("go ponder wtime 60000 btime 60000");
+  const std::vector<std::string> early = engine.child().drain(2500);
+  EXPECT_FALSE(any_bestmove(early));
+  // The pondering time (past the 1.9 s target) counts: the move comes soon.
+  engine.send("ponderhit");
+  const auto start = clock_type::now();
+  std::vector<std::string> lines = engine.until_bestmove(30000);
+  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 28.0);
+  lines.insert(lines.begin(), early.begin(), early.end());
+  check_search_output(lines, engine.position_line());
+}
+
+TEST(GoEndToEnd, PonderEndedByStopAnswersAtOnce) {
+  engine_under_test engine;
+  engine.position("position startpos moves e2e4 c7c5");
+  engine.send("go ponder wtime 60000 btime 60000");
+  const std::vector<std::string> early = engine.child().drain(800);
+  EXPECT_FALSE(any_bestmove(early));
+  engine.send("stop");
+  const auto start = clock_type::now();
+  std::vector<std::string> lines = engine.until_bestmove(5000);
+  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 1.0);
+  lines.insert(lines.begin(), early.begin(), early.end());
+  check_search_output(lines, engine.position_line());
+}
+
+TEST(GoEndToEnd, IsreadyAndUciDuringASearchAnswerAtOnce) {
+  engine_under_test engine;
+  engine.position(middlegame);
+  engine.send("go infinite");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  auto start = clock_type::now();
+  engine.send("isready");
+  std::vector<std::string> seen;
+  EXPECT_TRUE(engine.child().read_until_prefix("readyok", 5000, &seen));
+  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 0.5);
+  start = clock_type::now();
+  engine.send("uci");
+  EXPECT_TRUE(engine.child().read_until_prefix("id name ", 5000, &seen));
+  EXPECT_TRUE(engine.child().read_until_prefix("uciok", 5000, &seen));
+  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 0.5);
+  EXPECT_FALSE(any_bestmove(seen));
+  engine.send("stop");
+  const std::vector<std::string> lines = engine.until_bestmove(5000);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(move_is_legal(engine.position_line(), bestmove_of(lines.back()))) << lines.back();
+}
+
+TEST(GoEndToEnd, StopWithNothingRunningPrintsNothing) {
+  engine_under_test engine;
+  engine.send("stop");
+  engine.send("ponderhit");
+  engine.send("isready");
+  const auto line = engine.child().read_line(kelm_test::reply_ms);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(*line, "readyok");
+}
+
+TEST(GoEndToEnd, QuitDuringASearchEndsWithoutBestmove) {
+  engine_under_test engine;
+  engine.position(middlegame);
+  engine.send("go infinite");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  engine.send("quit");
+  const auto status = engine.child().wait_exit(5000);
+  const std::vector<std::string> rest = engine.child().drain(100);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0);
+  EXPECT_FALSE(any_bestmove(rest));
+}
+
+TEST(GoEndToEnd, EndOfInputDuringASearchEndsTheProcess) {
+  engine_under_test engine;
+  engine.position(middlegame);
+  engine.send("go infinite");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  engine.child().close_input();
+  const auto status = engine.child().wait_exit(5000);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 0);
+}
+
+TEST(GoEndToEnd, SingleLegalMoveIsSearchedToDepthFour) {
+  engine_under_test engine;
+  engine.position("position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1");
+  const std::vector<std::string> lines = engine.go("go wtime 600000 btime 600000");
+  check_search_output(lines, engine.position_line());
+  EXPECT_EQ(last_completed_depth(lines), 4);
+  EXPECT_EQ(bestmove_of(lines.back()), "h1g2");
+}
+
+TEST(GoEndToEnd, PositionWithoutMovesAnswersA1a1) {
+  engine_under_test engine;
+  for (const char* position : {
+           "position fen rnb1kbnr/pppp1ppp/8/4p3/5PPq/8/PPPPP2P/RNBQKBNR w KQkq - 1 3",  // checkmated
+           "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",                              // stalemated
+       }) {
+    engine.position(position);
+    const std::vector<std::string> lines = engine.go("go depth 6", 10000);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "bestmove a1a1") << position;
+  }
+}
+
+struct mate_case {
+  const char* position;
+  const char* go;
+  int mate;  // moves, negative when the side to move is mated
+};
+
+TEST(GoEndToEnd, MatesAreFoundAndScoredInMoves) {
+  const mate_case cases[] = {
+      {"position fen 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", "go depth 4", 1},
+      {"position fen 7k/8/8/8/8/8/R7/1R4K1 w - - 0 1", "go depth 6", 2},
+      {"position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10", "go depth 6", 2},
+      {"position fen 6k1/8/8/8/8/8/8/RR4K1 w - - 0 1", "go depth 6", 2},
+      {"position fen k7/8/1K6/8/8/8/8/7R w - - 0 1", "go depth 4", 1},
+  };
+  engine_under_test engine;
+  for (const mate_case& c : cases) {
+    engine.position(c.position);
+    const std::vector<std::string> lines = engine.go(c.go);
+    check_search_output(lines, engine.position_line());
+    const std::string pv = last_pv_line(lines);
+    EXPECT_NE(pv.find(" score mate " + std::to_string(c.mate) + " "), std::string::npos)
+        << c.position << "\n  " << pv;
+  }
+}
+
+TEST(GoEndToEnd, MultiPvThreePrintsThreeRankedLines) {
+  engine_under_test engine;
+  engine.send("setoption name MultiPV value 3");
+  engine.position(middlegame);
+  const std::vector<std::string> lines = engine.go("go depth 5");
+  check_search_output(lines, engine.position_line());
+  // The last three principal-variation lines are the final ranking, 1 to 3.
+  std::vector<std::string> pvs;
+  for (const std::string& line : lines)
+    if (starts_with(line, "info multipv ")) pvs.push_back(line);
+  ASSERT_GE(pvs.size(), 3u);
+  std::vector<std::string> first_moves;
+  long long previous = 1 << 30;
+  for (std::size_t j = 0; j < 3; ++j) {
+    const std::string& line = pvs[pvs.size() - 3 + j];
+    EXPECT_EQ(info_field(line, "multipv").value_or(0), static_cast<long long>(j + 1)) << line;
+    EXPECT_EQ(info_field(line, "depth").value_or(0), 5) << line;
+    const long long value = info_field(line, "cp").value_or(0);
+    EXPECT_LE(value, previous) << line;
+    previous = value;
+    first_moves.push_back(line.substr(line.find(" pv ") + 4, 4));
+  }
+  EXPECT_NE(first_moves[0], first_moves[1]);
+  EXPECT_NE(first_moves[1], first_moves[2]);
+  EXPECT_NE(first_moves[0], first_moves[2]);
+  EXPECT_EQ(first_moves[0], bestmove_of(lines.back()).substr(0, 4));
+}
+
+TEST(GoEndToEnd, MultiPvAboveTheLegalMovesSearchesEveryMove) {
+  engine_under_test engine;
+  engine.send("setoption name MultiPV value 3");
+  // In check with two legal moves, Kg1 and Kh2.
+  engine.position("position fen 7k/8/8/8/8/5q2/8/7K w - - 0 1");
+  const std::vector<std::string> lines = engine.go("go depth 3");
+  check_search_output(lines, engine.position_line());
+  for (const std::string& line : lines) EXPECT_EQ(line.find("info multipv 3 "), std::string::npos) << line;
+  EXPECT_NE(last_pv_line(lines).find("info multipv 2 "), std::string::npos);
+}
+
+TEST(GoEndToEnd, OwnBookAnswersFromTheBookWithoutSearching) {
+  KELM_REQUIRE_SHARED(book, "performance.bin");
+  engine_under_test engine;
+  engine.send("setoption name BookFile value " + book);
+  engine.position("position startpos");
+  const std::vector<std::string> lines = engine.go("go wtime 60000 btime 60000", 10000);
+  check_search_output(lines, engine.position_line());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex("^info multipv 1 depth 1 seldepth 0 score cp 1 time [0-9]+ nodes 0 pv "
+                                                    "[a-h][1-8][a-h][1-8]$")))
+      << lines[0];
+  // "go infinite" never asks the book.
+  engine.send("go infinite");
+  const std::vector<std::string> early = engine.child().drain(500);
+  EXPECT_FALSE(any_bestmove(early));
+  engine.send("stop");
+  const std::vector<std::string> searched = engine.until_bestmove(5000);
+  ASSERT_FALSE(searched.empty());
+  EXPECT_TRUE(move_is_legal(engine.position_line(), bestmove_of(searched.back())));
+  EXPECT_GT(last_completed_depth(early), 1);
+}
+
+TEST(GoEndToEnd, CommandsThatMustWaitAreIgnoredDuringASearch) {
+  engine_under_test engine;
+  engine.position(middlegame);
+  engine.send("go infinite");
+  for (const char* line : {"position startpos moves e2e4", "setoption name MultiPV value 3", "go depth 1",
+                           "ucinewgame", "debug on", "xyzzy", "", "go", "position fen 8/8/8/8/8/8/8/8 w - - 0 1"})
+    engine.send(line);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  engine.send("stop");
+  std::vector<std::string> lines = engine.until_bestmove(5000);
+  check_search_output(lines, engine.position_line());
+  // Nothing of it took effect: same position, one line, and no second search.
+  lines = engine.go("go depth 3");
+  check_search_output(lines, engine.position_line());
+  for (const std::string& line : lines) EXPECT_EQ(line.find("info multipv 2 "), std::string::npos) << line;
+  engine.send("isready");
+  const auto next = engine.child().read_line(kelm_test::reply_ms);
+  ASSERT_TRUE(next);
+  EXPECT_EQ(*next, "readyok");
+}
+
+TEST(GoEndToEnd, GoLinesOfEveryShapeAnswerALegalMove) {
+  // Each line ends by itself or with the "stop" sent after it; either way with a
+  // legal move, and the engine stays responsive.
+  const char* lines[] = {
+      "go wtime abc btime -5",
+      "go movestogo 9999999999 wtime 5000 btime 5000",
+      "go depth 99999999999",
+      "go depth -3",
+      "go depth 0",
+      "go mate 0",
+      "go mate -1",
+      "go mate 99999999999",
+      "go searchmoves e2e4 zzzz depth 2",
+      "go nodes 1000 depth 2",
+      "go nodes -99999999999999999999999",
+      "go winc 100000000 wtime 100 btime 100",
+      "go    depth \t  2   ",
+      "go depth 2 infinite",
+      "go ponder",
+      "go wtime 0 btime 0 winc 0 binc 0 movestogo 1",
+      "go movetime -1000",
+      "go infinite infinite ponder ponder depth 1",
+  };
+  engine_under_test engine;
+  engine.position("position startpos moves g1f3 d7d5 c2c4");
+  for (const char* line : lines) {
+    engine.send(line);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    engine.send("stop");
+    const std::vector<std::string> output = engine.until_bestmove(10000);
+    SCOPED_TRACE(line);
+    check_search_output(output, engine.position_line());
+    ASSERT_TRUE(engine.ready());
+  }
+}
+
+TEST(GoEndToEnd, GoKeywordWithoutItsArgumentEndsTheProcess) {
+  for (const char* line : {"go depth", "go wtime 1000 btime", "go movetime", "go nodes"}) {
+    engine_under_test engine;
+    engine.send(line);
+    const auto status = engine.child().wait_exit(kelm_test::reply_ms);
+    ASSERT_TRUE(status) << line;
+    EXPECT_EQ(*status, 1) << line;
+    EXPECT_NE(engine.child().error_text().find("parse_go(): missing argument\n"), std::string::npos) << line;
+  }
+}
+
+}  // namespace

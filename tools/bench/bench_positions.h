@@ -1,0 +1,10 @@
+// The fixed positions of "kelm_bench bench": the search's signature runs over them.
+#pragma once
+
+struct bench_position {
+  const char* fen;
+  const char* theme;
+};
+
+extern const bench_position bench_positions[];
+extern const int bench_position_count;
