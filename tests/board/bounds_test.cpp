@@ -133,6 +133,7 @@ TEST(Bounds, KeyHistoryOfAGameLongerThanTheHistory) {
 }
 
 TEST(Bounds, RepetitionSeenAcrossTheTrim) {
+  board_test::init_tables();
   // Right after a trim the last keys are still there: the position four plies back repeats.
   std::string line = "position startpos moves";
   const char* cycle[] = {"g1f3", "g8f6", "f3g1", "f6g8"};
