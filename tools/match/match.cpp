@@ -138,7 +138,10 @@ int run_match(const match_config& config, const std::vector<opening>& openings, 
       const game_record game = play_game(config, start, index + 1, index % 2);
       std::lock_guard<std::mutex> hold(report_lock);
       match_summary_add(summary, game);
-      std::fprintf(out, "%s\n", game_line(config, game, config.games).c_str());
+      const engine_tally& a = summary.engines[0];
+      const engine_tally& b = summary.engines[1];
+      std::fprintf(out, "%s; score %.1f-%.1f\n", game_line(config, game, config.games).c_str(),
+                   a.wins + 0.5 * a.draws, b.wins + 0.5 * b.draws);
       std::fflush(out);
       if (pgn) {
         std::fputs(game_pgn(config, game).c_str(), pgn);
