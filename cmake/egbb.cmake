@@ -23,7 +23,8 @@ endfunction()
 
 if(KELM_GAVIOTA_INCLUDE_DIR AND KELM_GAVIOTA_LIBRARY AND ZLIB_FOUND)
   set(KELM_HAVE_GAVIOTA ON)
-  kelm_egbb_module(egbbdll ${KELM_EGBB_DIR} ${CMAKE_SOURCE_DIR}/tools/egbbdll/egbbdll.cpp)
+  file(GLOB KELM_EGBBDLL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/egbbdll/*.cpp)
+  kelm_egbb_module(egbbdll ${KELM_EGBB_DIR} ${KELM_EGBBDLL_SOURCES})
   target_include_directories(egbbdll SYSTEM PRIVATE ${KELM_GAVIOTA_INCLUDE_DIR})
   target_link_libraries(egbbdll PRIVATE ${KELM_GAVIOTA_LIBRARY} ZLIB::ZLIB Threads::Threads m)
 
@@ -59,7 +60,7 @@ target_compile_definitions(egbb_recorder_no_probe PRIVATE KELM_RECORDER_WITHOUT_
 kelm_egbb_module(egbb_recorder_no_load ${KELM_EGBB_TEST_DIR}/no-load ${KELM_EGBB_RECORDER})
 target_compile_definitions(egbb_recorder_no_load PRIVATE KELM_RECORDER_WITHOUT_LOAD)
 foreach(recorder egbb_recorder egbb_recorder_no_probe egbb_recorder_no_load)
-  target_include_directories(${recorder} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  target_include_directories(${recorder} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endforeach()
 
 # The test programs are defined after the fragments: wire them up once the whole

@@ -1,6 +1,8 @@
 // The book file: opening and closing, big-endian record reads and the lower-bound search by key.
 // Nothing of the file is cached; every probe seeks and reads.
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +26,13 @@ void book_open(const char* file_name) {
   book_close();
   std::FILE* file = std::fopen(file_name, "rb");
   if (file == nullptr) return;
+  // Only a regular file is a book: a directory or a device opens on POSIX but has no
+  // records to read, so treat it like a file that cannot be opened.
+  struct stat info {};
+  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    return;
+  }
   // 64-bit offsets: a book of 2 GB or more still counts its records correctly.
   if (fseeko(file, 0, SEEK_END) != 0) fatal_error("book_open(): fseek(): %s\n", std::strerror(errno));
   const off_t size = ftello(file);

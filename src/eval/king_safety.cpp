@@ -53,7 +53,9 @@ bool castled_shield(const position& pos, colour c) {
   return false;
 }
 
-int shelter_penalty(const position& pos, colour c) {
+}  // namespace
+
+int king_shelter_penalty(const position& pos, colour c) {
   const square king = king_square(pos, c);
   const int file = king & 15;
   const int rank = (king >> 4) ^ rank_flip[c];
@@ -70,8 +72,6 @@ int shelter_penalty(const position& pos, colour c) {
   if (pos.castle_rights & long_right) best = std::min(best, king_shelter_at(pos, c, home + (file_b - file_a), 4));
   return (here + best) / 2 + storm;
 }
-
-}  // namespace
 
 int king_storm_at(const position& pos, colour c, square x) {
   const int* enemy = pos.pawn_rank_bits[c ^ 1];
@@ -122,7 +122,7 @@ void score_king(const position& pos, const material_entry& material, int& openin
   int score[2] = {0, 0};
   for (colour c = white; c <= black; ++c) {
     if ((material.side_flags[c] & side_flag_enemy_queen_attack) == 0) continue;
-    score[c] = -(shelter_penalty(pos, c) + king_attack_penalty(pos, c));
+    score[c] = -(king_shelter_penalty(pos, c) + king_attack_penalty(pos, c));
   }
   opening += weight_apply(score[white] - score[black], king_safety_weight);
 }

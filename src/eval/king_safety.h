@@ -17,6 +17,9 @@ int king_shelter_at(const position& pos, colour c, square x, int k);
 // Storm penalty of the enemy pawns on the king's file and its neighbours.
 int king_storm_at(const position& pos, colour c, square x);
 
+// Shelter and storm penalty of colour c's king, judged also by the castled squares it may still reach.
+int king_shelter_penalty(const position& pos, colour c);
+
 // Penalty for the enemy pieces of colour c's opponent that reach the king's neighbourhood.
 int king_attack_penalty(const position& pos, colour c);
 

@@ -11,7 +11,10 @@ constexpr uint64_t cluster_key(uint32_t low, uint32_t high) { return uint64_t(hi
 
 class TransTable : public ::testing::Test {
  protected:
-  void SetUp() override { tt_alloc_megabytes(tt_table, 4); }
+  void SetUp() override {
+    if (tt_table.entries != nullptr) tt_free(tt_table);
+    tt_alloc_megabytes(tt_table, 4);
+  }
   void TearDown() override { tt_free(tt_table); }
 
   static tt_probe_result probe(uint64_t key) {

@@ -1,5 +1,7 @@
 #include "shell/uci_session.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "support/paths.h"
@@ -8,12 +10,25 @@ namespace kelm_test {
 
 std::string program_path(const std::string& name) { return build_dir() + "/" + name; }
 
-std::string scratch_directory() {
-  static const std::string directory = [] {
+namespace {
+
+// The engine writes no files, so the directory is still empty at the end and goes.
+struct scratch {
+  std::string path;
+  scratch() {
     std::string pattern = "/tmp/kelm_shell_XXXXXX";
-    return std::string(mkdtemp(pattern.data()) != nullptr ? pattern.c_str() : "/tmp");
-  }();
-  return directory;
+    if (mkdtemp(pattern.data()) != nullptr) path = pattern.c_str();
+  }
+  ~scratch() {
+    if (!path.empty()) rmdir(path.c_str());
+  }
+};
+
+}  // namespace
+
+std::string scratch_directory() {
+  static const scratch directory;
+  return directory.path.empty() ? std::string("/tmp") : directory.path;
 }
 
 uci_session::uci_session(const std::string& program_name)

@@ -29,21 +29,29 @@ child_process::child_process(const std::string& program, const std::vector<std::
                              const std::string& working_dir) {
   signal(SIGPIPE, SIG_IGN);  // a child that died must not take the driver with it
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) != 0) return;
-  if (pipe(out_pipe) != 0) return;
-  if (pipe(err_pipe) != 0) return;
+  // Close-on-exec from the start: a child started by another thread at the same moment
+  // must not inherit these ends, or this child's end of output would go unnoticed.
+  if (pipe2(in_pipe, O_CLOEXEC) != 0) return;
+  if (pipe2(out_pipe, O_CLOEXEC) != 0) return;
+  if (pipe2(err_pipe, O_CLOEXEC) != 0) return;
+  // Built before fork: the child of a threaded driver must not allocate.
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) return;
   if (pid == 0) {
-    dup2(in_pipe[0], 0);
-    dup2(out_pipe[1], 1);
-    dup2(err_pipe[1], 2);
-    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+    // dup2 clears close-on-exec on the standard descriptors; the pipes' own ends close at exec.
+    const int targets[3] = {in_pipe[0], out_pipe[1], err_pipe[1]};
+    for (int fd = 0; fd < 3; ++fd) {
+      if (targets[fd] == fd) {
+        fcntl(fd, F_SETFD, 0);
+      } else {
+        dup2(targets[fd], fd);
+      }
+    }
     if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
   }
@@ -54,9 +62,6 @@ child_process::child_process(const std::string& program, const std::vector<std::
   in_fd_ = in_pipe[1];
   out_fd_ = out_pipe[0];
   err_fd_ = err_pipe[0];
-  fcntl(out_fd_, F_SETFD, FD_CLOEXEC);
-  fcntl(err_fd_, F_SETFD, FD_CLOEXEC);
-  fcntl(in_fd_, F_SETFD, FD_CLOEXEC);
   fcntl(err_fd_, F_SETFL, fcntl(err_fd_, F_GETFL) | O_NONBLOCK);
 }
 
@@ -91,9 +96,16 @@ void child_process::close_input() {
 
 bool child_process::fill_buffer(int timeout_ms) {
   if (out_closed_) return false;
-  pollfd p{out_fd_, POLLIN, 0};
-  const int ready = poll(&p, 1, timeout_ms);
-  if (ready <= 0) return false;
+  const long long deadline = now_ms() + timeout_ms;
+  // Standard error is drained while waiting, so a child that writes much of it never blocks.
+  for (;;) {
+    pollfd p[2] = {{out_fd_, POLLIN, 0}, {err_fd_, POLLIN, 0}};
+    const nfds_t count = err_closed_ ? 1 : 2;
+    const int ready = poll(p, count, remaining(deadline));
+    if (ready <= 0) return false;
+    if (count == 2 && p[1].revents != 0) collect_stderr();
+    if (p[0].revents != 0) break;
+  }
   char chunk[4096];
   const ssize_t n = read(out_fd_, chunk, sizeof chunk);
   if (n <= 0) {
@@ -166,6 +178,7 @@ void child_process::collect_stderr() {
   char chunk[4096];
   for (;;) {
     const ssize_t n = read(err_fd_, chunk, sizeof chunk);
+    if (n == 0) err_closed_ = true;
     if (n <= 0) break;
     err_text_.append(chunk, static_cast<size_t>(n));
   }

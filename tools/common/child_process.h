@@ -53,6 +53,7 @@ class child_process {
   int out_fd_ = -1;
   int err_fd_ = -1;
   bool out_closed_ = false;
+  bool err_closed_ = false;
   std::string out_buffer_;
   std::string err_text_;
   std::optional<int> exit_status_;

@@ -12,15 +12,13 @@
 // draw, a known-result score for a win (larger for a shorter mate), its
 // negation for a loss, and 99999 when no table covers the position.
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <gtb-probe.h>
 
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <vector>
+
+#include "table_directory.h"
 
 #define EGBB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -45,39 +43,6 @@ std::mutex table_lock;
 const char** table_paths = nullptr;
 bool tables_ready = false;
 
-bool is_directory(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Counts the table files of each compression scheme (".gtb.cp0" .. ".gtb.cp4") in one directory.
-void count_table_files(const std::string& directory, int counts[5], std::vector<std::string>* subdirectories) {
-  DIR* listing = opendir(directory.c_str());
-  if (listing == nullptr) return;
-  while (const dirent* item = readdir(listing)) {
-    const std::string name = item->d_name;
-    if (name == "." || name == "..") continue;
-    const std::size_t suffix = name.rfind(".gtb.cp");
-    if (suffix != std::string::npos && suffix + 8 == name.size() && name[suffix + 7] >= '0' &&
-        name[suffix + 7] <= '4') {
-      ++counts[name[suffix + 7] - '0'];
-    } else if (subdirectories != nullptr && is_directory(directory + "/" + name)) {
-      subdirectories->push_back(directory + "/" + name);
-    }
-  }
-  closedir(listing);
-}
-
-// Gaviota reads one compression scheme per initialisation: take the one most
-// table files in the directories use, preferring the usual cp4 on a tie.
-int choose_scheme(const int counts[5]) {
-  int best = tb_CP4;
-  for (int scheme = 0; scheme < 5; ++scheme) {
-    if (counts[scheme] > counts[best]) best = scheme;
-  }
-  return best;
-}
-
 void release_tables() {
   if (tables_ready) {
     tbcache_done();
@@ -87,14 +52,12 @@ void release_tables() {
   if (table_paths != nullptr) table_paths = tbpaths_done(table_paths);
 }
 
-// Gaviota's piece type for one of the binding's piece codes, or tb_NOPIECE for an invalid code.
+// Gaviota's piece type for a piece code (white 2..6, black 8..12), tb_NOPIECE for any other value.
 unsigned char table_piece(int code, bool* white) {
-  *white = code >= 2 && code <= 6;
-  const int type = *white ? code : code - 6;
-  if (code < 2 || code > 12 || code == 7 || type < 2 || type > 6) return tb_NOPIECE;
-  static constexpr unsigned char by_type[7] = {tb_NOPIECE, tb_NOPIECE, tb_QUEEN, tb_ROOK,
-                                               tb_BISHOP,  tb_KNIGHT,  tb_PAWN};
-  return by_type[type];
+  static constexpr unsigned char by_offset[5] = {tb_QUEEN, tb_ROOK, tb_BISHOP, tb_KNIGHT, tb_PAWN};
+  *white = code <= 6;
+  const int offset = *white ? code - 2 : code - 8;
+  return offset >= 0 && offset < 5 ? by_offset[offset] : static_cast<unsigned char>(tb_NOPIECE);
 }
 
 bool on_board(int square) { return square >= 0 && square < 64; }
@@ -119,27 +82,17 @@ EGBB_EXPORT int load_egbb_5men(const char* directory, int cache_size, int load_o
   if (directory == nullptr || std::strlen(directory) == 0 || std::strlen(directory) >= tb_MAXPATHLEN - 32)
     return 0;
 
-  std::string main_directory = directory;
-  while (main_directory.size() > 1 && main_directory.back() == '/') main_directory.pop_back();
-  int counts[5] = {0, 0, 0, 0, 0};
-  std::vector<std::string> directories{main_directory};
-  std::vector<std::string> subdirectories;
-  count_table_files(main_directory, counts, &subdirectories);
-  for (const std::string& sub : subdirectories) {
-    if (sub.size() >= tb_MAXPATHLEN - 32) continue;
-    const int before = counts[0] + counts[1] + counts[2] + counts[3] + counts[4];
-    count_table_files(sub, counts, nullptr);
-    if (counts[0] + counts[1] + counts[2] + counts[3] + counts[4] > before) directories.push_back(sub);
-  }
-  if (counts[0] + counts[1] + counts[2] + counts[3] + counts[4] == 0) return 0;
+  // The probing library trusts its files: a broken one refuses the whole directory.
+  const table_directory_scan scan = table_directory_read(directory);
+  if (scan.table_count == 0 || !scan.sound) return 0;
 
   table_paths = tbpaths_init();
-  for (const std::string& path : directories) {
-    if (table_paths != nullptr) table_paths = tbpaths_add(table_paths, path.c_str());
+  for (const std::string& path : scan.directories) {
+    if (table_paths != nullptr && path.size() < tb_MAXPATHLEN - 32) table_paths = tbpaths_add(table_paths, path.c_str());
   }
   if (table_paths == nullptr) return 0;
 
-  tb_init(0, choose_scheme(counts), table_paths);
+  tb_init(0, scan.scheme, table_paths);
   const std::size_t cache_bytes = cache_size < smallest_cache ? smallest_cache : static_cast<std::size_t>(cache_size);
   tbcache_init(cache_bytes, wdl_cache_fraction);
   tables_ready = tb_is_initialized() != 0;

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "egbb_recorder/recorder_state.h"
+#include "support/egbb_recorder/recorder_state.h"
 
 #define RECORDER_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -1,0 +1,26 @@
+# The match runner: plays UCI engines against each other and referees the games
+# with the engine's own chess model. Its core is a library, so the tests can
+# call the referee and the reports directly.
+file(GLOB KELM_MATCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/match/*.cpp)
+list(FILTER KELM_MATCH_SOURCES EXCLUDE REGEX "/(main|scripted_engine)\\.cpp$")
+add_library(kelm_match_core STATIC ${KELM_MATCH_SOURCES})
+target_include_directories(kelm_match_core PUBLIC ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(kelm_match_core PUBLIC kelm_engine kelm_child_process)
+target_compile_options(kelm_match_core PRIVATE ${KELM_WARNINGS})
+
+add_executable(kelm_match ${CMAKE_SOURCE_DIR}/tools/match/main.cpp)
+# A scripted stand-in engine that the runner's tests play against.
+add_executable(scripted_engine ${CMAKE_SOURCE_DIR}/tools/match/scripted_engine.cpp)
+foreach(program kelm_match scripted_engine)
+  target_link_libraries(${program} PRIVATE kelm_match_core)
+  target_compile_options(${program} PRIVATE ${KELM_WARNINGS})
+endforeach()
+
+# The test program of tests/match is defined after the fragments; link it once it exists.
+function(kelm_match_wire_tests)
+  if(TARGET match_tests)
+    target_link_libraries(match_tests PRIVATE kelm_match_core)
+    add_dependencies(match_tests kelm_match scripted_engine)
+  endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kelm_match_wire_tests)

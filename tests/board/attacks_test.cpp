@@ -1,0 +1,119 @@
+// Attack tables by square difference, attack tests and checkers.
+#include <gtest/gtest.h>
+
+#include "board/attacks.h"
+#include "board/board_fixture.h"
+#include "board/position.h"
+
+using board_test::from_fen;
+using board_test::sq;
+
+class AttackTables : public ::testing::Test {
+ protected:
+  void SetUp() override { board_test::init_tables(); }
+};
+
+TEST_F(AttackTables, DistanceAndSteps) {
+  EXPECT_EQ(king_distance[0], 0);
+  EXPECT_EQ(king_distance[119], 7);
+  EXPECT_EQ(king_distance[-119], 7);
+  EXPECT_EQ(king_distance[-16], 1);
+  EXPECT_EQ(king_distance[8], -1);
+  EXPECT_EQ(king_distance[-24], -1);
+  EXPECT_EQ(line_step[119], 17);
+  EXPECT_EQ(line_step[7], 1);
+  EXPECT_EQ(line_step[-112], -16);
+  EXPECT_EQ(line_step[33], 0);
+  EXPECT_EQ(attack_step[33], 33);
+  EXPECT_EQ(attack_step[-14], -14);
+  EXPECT_EQ(attack_step[34], 17);
+  EXPECT_EQ(slider_of_step[-15], 32);
+  EXPECT_EQ(slider_of_step[16], 64);
+  EXPECT_EQ(slider_of_step[14], 0);
+}
+
+TEST_F(AttackTables, AttackerMasks) {
+  EXPECT_EQ(attacker_mask[16], flag_rook | flag_king);
+  EXPECT_EQ(attacker_mask[17], flag_white_pawn | flag_bishop | flag_king);
+  EXPECT_EQ(attacker_mask[-15], flag_black_pawn | flag_bishop | flag_king);
+  EXPECT_EQ(attacker_mask[32], flag_rook);
+  EXPECT_EQ(attacker_mask[31], flag_knight);
+  EXPECT_EQ(attacker_mask[0], 0);
+  // No colour bit ever, so colour bits of a code never match.
+  for (int d = -119; d <= 119; d++) EXPECT_EQ(attacker_mask[d] & 3, 0) << d;
+}
+
+TEST_F(AttackTables, KingZoneSteps) {
+  const int32_t* knight = king_zone_list(0, 2);
+  EXPECT_EQ(knight[0], 18);
+  EXPECT_EQ(knight[1], -14);
+  EXPECT_EQ(knight[2], 0);
+  const int32_t* rook = king_zone_list(2, 16);
+  EXPECT_EQ(rook[0], 1);
+  EXPECT_EQ(rook[1], 32);
+  EXPECT_EQ(rook[2], 0);
+  const int32_t* queen = king_zone_list(3, 100);
+  EXPECT_EQ(queen[0], 85);
+  EXPECT_EQ(queen[1], 0);
+  EXPECT_EQ(zone_kind_of_piece[white_knight], 0);
+  EXPECT_EQ(zone_kind_of_piece[black_queen], 3);
+  EXPECT_EQ(zone_kind_of_piece[white_king], -1);
+  EXPECT_EQ(zone_kind_of_piece[white_pawn], -1);
+}
+
+TEST_F(AttackTables, SquareAttacked) {
+  auto initial = from_fen(start_fen);
+  EXPECT_TRUE(square_attacked(*initial, sq("f3"), white));
+  EXPECT_FALSE(square_attacked(*initial, sq("e4"), white));
+  EXPECT_TRUE(square_attacked(*initial, sq("f6"), black));
+  EXPECT_FALSE(square_attacked(*initial, sq("e1"), black));
+
+  auto blocked = from_fen("4k3/8/8/8/8/8/8/RN2K1Nr w - - 0 1");
+  EXPECT_FALSE(square_attacked(*blocked, sq("h1"), white));  // b1 blocks the rook
+  EXPECT_TRUE(square_attacked(*blocked, sq("f3"), white));    // the knight jumps
+  EXPECT_TRUE(square_attacked(*blocked, sq("g1"), black));
+  EXPECT_FALSE(square_attacked(*blocked, sq("f1"), black));  // g1 blocks the black rook
+
+  auto pawns = from_fen("4k3/8/8/3p4/8/8/8/4K3 w - - 0 1");
+  EXPECT_TRUE(square_attacked(*pawns, sq("c4"), black));
+  EXPECT_TRUE(square_attacked(*pawns, sq("e4"), black));
+  EXPECT_FALSE(square_attacked(*pawns, sq("d4"), black));
+  EXPECT_FALSE(square_attacked(*pawns, sq("c6"), black));
+}
+
+TEST_F(AttackTables, CheckersInTheOrderFound) {
+  check_set c;
+  auto two = from_fen("4r1k1/8/8/8/8/3n4/8/4K3 w - - 0 1");
+  board_checkers(*two, c);
+  ASSERT_EQ(c.count, 2);
+  EXPECT_EQ(c.squares[0], sq("e8"));
+  EXPECT_EQ(c.directions[0], 16);
+  EXPECT_EQ(c.squares[1], sq("d3"));
+  EXPECT_EQ(c.directions[1], 0);
+  EXPECT_EQ(c.squares[2], 0);
+  EXPECT_EQ(c.directions[2], 0);
+
+  // A pawn is recorded before the pieces.
+  auto pawn = from_fen("4k3/8/8/b7/8/8/5p2/4K3 w - - 0 1");
+  board_checkers(*pawn, c);
+  ASSERT_EQ(c.count, 2);
+  EXPECT_EQ(c.squares[0], sq("f2"));
+  EXPECT_EQ(c.squares[1], sq("a5"));
+  EXPECT_EQ(c.directions[1], 15);
+
+  auto none = from_fen(start_fen);
+  board_checkers(*none, c);
+  EXPECT_EQ(c.count, 0);
+  EXPECT_EQ(c.squares[0], 0);
+
+  // Black to move: a white pawn checks upwards, before the bishop; a pawn between blocks.
+  auto blocked = from_fen("8/8/2k5/8/4P3/8/8/4K2B b - - 0 1");
+  board_checkers(*blocked, c);
+  EXPECT_EQ(c.count, 0);
+  auto black_checked = from_fen("8/8/2k5/1P6/8/8/8/4K2B b - - 0 1");
+  board_checkers(*black_checked, c);
+  ASSERT_EQ(c.count, 2);
+  EXPECT_EQ(c.squares[0], sq("b5"));
+  EXPECT_EQ(c.squares[1], sq("h1"));
+  EXPECT_EQ(c.directions[1], -15);
+}

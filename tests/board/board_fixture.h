@@ -1,0 +1,35 @@
+// Helpers of the chess-model tests: tables, positions from FEN, squares and moves by name.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/geometry.h"
+#include "board/movegen.h"
+#include "board/position.h"
+
+namespace board_test {
+
+// Fills the engine's static tables once (piece values and the chess model's tables).
+void init_tables();
+// A position set up by board_from_fen; positions are large, so they live on the heap.
+std::unique_ptr<position> from_fen(const std::string& fen);
+// "e4" -> 132.
+square sq(const char* name);
+// The move code of a text as the generators produce it ("e1g1" a castle when the king stands on e1).
+move code(const position& pos, const std::string& text);
+std::string text(move m);
+// The moves of a list as text, in list order.
+std::vector<std::string> texts(const move_list& list);
+// The moves of a list as text, sorted (for comparing move sets).
+std::vector<std::string> sorted_texts(const move_list& list);
+
+// The positions of the shared perft file with their counts by depth (index 1..6, 0 when absent).
+struct perft_case {
+  std::string fen;
+  unsigned long long counts[7];
+};
+std::vector<perft_case> read_perft_file(const std::string& path);
+
+}  // namespace board_test

@@ -1,0 +1,21 @@
+// The real engine started over pipes, for the end-to-end tests of the chess model.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/child_process.h"
+
+namespace board_test {
+
+// Generous, for the sanitizer builds.
+constexpr int reply_ms = 20000;
+
+std::unique_ptr<child_process> start_engine(const std::string& program = "kelm");
+
+// Sends "isready"; the lines before "readyok", or nothing when it does not come.
+std::optional<std::vector<std::string>> lines_before_ready(child_process& engine);
+
+}  // namespace board_test

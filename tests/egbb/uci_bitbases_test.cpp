@@ -1,0 +1,142 @@
+// The bitbase options as a GUI uses them: the real programs over pipes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/child_process.h"
+#include "support/paths.h"
+#include "support/scratch/scratch_dir.h"
+
+namespace {
+
+constexpr int reply_ms = 10000;
+
+class UciBitbases : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(work_.ok());
+    engine_ = std::make_unique<child_process>(kelm_test::build_dir() + "/" + GetParam(), std::vector<std::string>{},
+                                              work_.path());
+    ASSERT_TRUE(engine_->running());
+  }
+  void TearDown() override {
+    if (engine_ && engine_->running()) {
+      engine_->send("quit");
+      EXPECT_EQ(engine_->wait_exit(reply_ms), 0);
+    }
+  }
+
+  // The lines the engine prints after `command` and before "readyok".
+  std::vector<std::string> lines_after(const std::string& command) {
+    std::vector<std::string> seen;
+    if (!command.empty()) engine_->send(command);
+    engine_->send("isready");
+    EXPECT_TRUE(engine_->read_until_prefix("readyok", reply_ms, &seen).has_value()) << command;
+    if (!seen.empty()) seen.pop_back();
+    return seen;
+  }
+
+  scratch_dir work_;
+  std::unique_ptr<child_process> engine_;
+};
+
+const std::vector<std::string> not_loaded = {"EgbbProbe not Loaded!"};
+
+TEST_P(UciBitbases, StartUpWithoutBitbasesSaysSoAfterTheBannerAndAnswers) {
+  const auto first = engine_->read_line(reply_ms);
+  const auto second = engine_->read_line(reply_ms);
+  const auto third = engine_->read_line(reply_ms);
+  ASSERT_TRUE(first && second && third);
+  EXPECT_NE(first->find("Kelm"), std::string::npos) << *first;
+  EXPECT_EQ(*third, "EgbbProbe not Loaded!");
+  engine_->send("uci");
+  EXPECT_TRUE(engine_->read_until_prefix("uciok", reply_ms).has_value());
+  EXPECT_TRUE(lines_after("").empty());
+}
+
+TEST_P(UciBitbases, BitbaseOptionsLoadSilentlyOrSayNotLoaded) {
+  engine_->drain(300);  // banner and the start-up message
+  const std::string egbb = kelm_test::build_dir() + "/egbb/";
+  if (!std::filesystem::exists(egbb + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
+
+  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  EXPECT_TRUE(lines_after("setoption name Bitbases Cache Size value 64").empty());
+  EXPECT_TRUE(lines_after("setoption name bitbases cache size value 100000").empty());
+  EXPECT_EQ(lines_after("setoption name Bitbases Path value /nonexistent/kelm/"), not_loaded);
+  // Without the trailing separator the library file name is glued to the last name.
+  EXPECT_EQ(lines_after("setoption name Bitbases Path value " + egbb.substr(0, egbb.size() - 1)), not_loaded);
+  EXPECT_EQ(lines_after("setoption name Bitbases Path value "), not_loaded);
+  EXPECT_EQ(lines_after("setoption name Bitbases Path value " + std::string(300, 'x') + "/"), not_loaded);
+  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+}
+
+// Bitbase directories of any content: at worst the load fails, and the engine answers.
+TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
+  engine_->drain(300);
+  scratch_dir junk;
+  ASSERT_TRUE(junk.ok());
+  junk.write("egbbdll.so", std::vector<unsigned char>(5000, 0x7F));
+  EXPECT_EQ(lines_after("setoption name Bitbases Path value " + junk.with_separator()), not_loaded);
+
+  scratch_dir empty_library;
+  ASSERT_TRUE(empty_library.ok());
+  empty_library.write("egbbdll.so", {});
+  EXPECT_EQ(lines_after("setoption name Bitbases Path value " + empty_library.with_separator()), not_loaded);
+
+  // The real library next to broken tables: it loads, and refuses the tables.
+  const std::string library = kelm_test::build_dir() + "/egbb/egbbdll.so";
+  if (std::filesystem::exists(library)) {
+    scratch_dir broken;
+    ASSERT_TRUE(broken.ok());
+    std::filesystem::copy_file(library, broken.file("egbbdll.so"));
+    broken.write("kqk.gtb.cp4", std::vector<unsigned char>(3000, 0xA5));
+    broken.write("krk.gtb.cp4", {});
+    std::filesystem::create_directory(broken.file("kpk.gtb.cp4"));
+    EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + broken.with_separator()).empty());
+  }
+  engine_->send("uci");
+  EXPECT_TRUE(engine_->read_until_prefix("uciok", reply_ms).has_value());
+}
+
+// The last "score cp" of a search of `fen` to depth 8, or 0 when there is none.
+int searched_score(child_process& engine, const std::string& fen) {
+  engine.send("position fen " + fen);
+  engine.send("go depth 8");
+  std::vector<std::string> seen;
+  if (!engine.read_until_prefix("bestmove ", 60000, &seen)) return 0;
+  int score = 0;
+  for (const std::string& line : seen) {
+    const std::size_t at = line.find(" score cp ");
+    if (at != std::string::npos) score = std::stoi(line.substr(at + 10));
+  }
+  return score;
+}
+
+// With build/egbb/ the search scores king and queen against king as a known win (or loss)
+// long before it could see the mate; without it, as a material advantage.
+TEST_P(UciBitbases, SearchScoresThreeManEndingsFromTheBitbases) {
+  engine_->drain(300);
+  const std::string egbb = kelm_test::build_dir() + "/egbb/";
+  if (!std::filesystem::exists(egbb + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
+  const std::string white_to_move = "8/8/8/4k3/8/8/8/3QK3 w - - 0 1";
+  const std::string black_to_move = "8/8/8/4k3/8/8/8/3QK3 b - - 0 1";
+  const int plain = searched_score(*engine_, white_to_move);
+  EXPECT_GT(plain, 0);
+  EXPECT_LE(plain, 3000);
+
+  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  const int won = searched_score(*engine_, white_to_move);
+  EXPECT_GT(won, 3000);
+  EXPECT_LT(won, 29744);
+  const int lost = searched_score(*engine_, black_to_move);
+  EXPECT_LT(lost, -3000);
+  EXPECT_GT(lost, -29744);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, UciBitbases, ::testing::Values("kelm", "kelm_dual"));
+
+}  // namespace

@@ -1,0 +1,142 @@
+// King safety (shelter, storm, attackers) and passed pawns.
+#include <gtest/gtest.h>
+
+#include "eval/eval_fixture.h"
+#include "eval/king_safety.h"
+#include "eval/material.h"
+#include "eval/passers.h"
+
+namespace {
+
+struct shelter_case {
+  const char* what;
+  const char* fen;
+  bool alternative;
+  int penalty;
+};
+
+TEST(KingSafety, ShelterAndStormPenalties) {
+  const shelter_case cases[] = {
+      {"g1 behind f2 g2 h2: shelter 0 counts as 11", "r2qk3/8/8/8/8/8/5PPP/6K1 w - - 0 1", false, 11},
+      {"g1 without pawns", "r2qk3/8/8/8/8/8/8/6K1 w - - 0 1", false, 144},
+      {"g1 behind g2 h2", "r2qk3/8/8/8/8/8/6PP/6K1 w - - 0 1", false, 36},
+      {"g1 behind g2 h2, castled shield", "r2qk3/8/8/8/8/8/6PP/6K1 w - - 0 1", true, 0},
+      {"h1 behind g2 h3, castled shield", "r2qk3/8/8/8/8/7P/6P1/7K w - - 0 1", true, 0},
+      // b4 is on Black's fifth rank: storm 20.
+      {"b1 behind c2 b3 a2 with a storm on b4", "r2qk3/8/8/8/1p6/1P6/P1P5/1K6 w - - 0 1", true, 20},
+      // (P(e1) = 72 + best P(g1) = 11) / 2, no storm.
+      {"e1 with both rights and a bare e-file", "r2qk3/8/8/8/8/8/PPPP1PPP/R3K2R w KQ - 0 1", false, 41},
+      {"e1 with the same pawns and no rights", "r2qk3/8/8/8/8/8/PPPP1PPP/R3K2R w - - 0 1", false, 72},
+      // Sheltering pawns on the third and fourth ranks: 2 x 11 + 20 + 0; storm f5 and h4: 20 + 10.
+      {"g1 with advanced pawns and a storm", "r2qk3/8/8/5p2/5P1p/6P1/7P/6K1 w - - 0 1", false, 42 + 30 + 30},
+  };
+  for (const shelter_case& c : cases) {
+    eval_test::option_override options({{"Kelm King Safety", c.alternative ? "true" : "false"}});
+    auto pos = eval_test::from_fen(c.fen);
+    EXPECT_EQ(king_shelter_penalty(*pos, white), c.penalty) << c.what;
+  }
+}
+
+TEST(KingSafety, ShelterMirrorsForBlack) {
+  auto white_pos = eval_test::from_fen("r2qk3/8/8/5p2/5P1p/6P1/7P/6K1 w - - 0 1");
+  auto black_pos = eval_test::colour_flipped(*white_pos);
+  EXPECT_EQ(king_shelter_penalty(*black_pos, black), king_shelter_penalty(*white_pos, white));
+}
+
+TEST(KingSafety, AttackersOfTheKingZone) {
+  const struct {
+    const char* what;
+    const char* fen;
+    int penalty;
+  } cases[] = {
+      {"queen h4 and knight f4", "6k1/8/8/8/5n1q/8/5PPP/6K1 w - - 0 1", 20 * 5 * 128 / 256},
+      {"the queen alone", "6k1/8/8/8/7q/8/5PPP/6K1 w - - 0 1", 0},
+      {"queen, knight and a rook along the second rank", "6k1/8/8/8/5n1q/8/r4PPP/6K1 w - - 0 1", 20 * 7 * 192 / 256},
+      {"a rook on the e-file reaches no square next to g1", "4r1k1/8/8/8/5n1q/8/5PPP/6K1 w - - 0 1", 20 * 5 * 128 / 256},
+      {"a rook whose file is blocked by its knight does not count", "6k1/6r1/8/8/6nq/8/5PPP/6K1 w - - 0 1", 20 * 5 * 128 / 256},
+      {"a rook on g7 reaches g3 over empty squares", "6k1/6r1/8/8/5n1q/8/5PPP/6K1 w - - 0 1", 20 * 7 * 192 / 256},
+      {"a bishop aiming at f2", "6k1/b7/8/8/5n2/8/5PPP/6K1 w - - 0 1", 20 * 2 * 128 / 256},
+      {"a bishop on a2 aims past the king", "6k1/8/8/8/5n2/8/b4PPP/6K1 w - - 0 1", 0},
+  };
+  for (const auto& c : cases) {
+    auto pos = eval_test::from_fen(c.fen);
+    EXPECT_EQ(king_attack_penalty(*pos, white), c.penalty) << c.what;
+  }
+}
+
+TEST(KingSafety, OnlyAQueenWithCompanyThreatensTheKing) {
+  eval_test::tables_ready();
+  const struct {
+    const char* fen;
+    int opening;
+  } cases[] = {
+      // White: -(11 + 50); Black's king faces no white queen.
+      {"6k1/8/8/8/5n1q/8/5PPP/6K1 w - - 0 1", -61},
+      // The queen alone: no king term at all, however open the king.
+      {"6k1/8/8/8/7q/8/8/6K1 w - - 0 1", 0},
+      {"6k1/8/8/8/5n2/8/8/6K1 w - - 0 1", 0},
+  };
+  for (const auto& c : cases) {
+    auto pos = eval_test::from_fen(c.fen);
+    material_entry material{};
+    material_compute(material, *pos);
+    int opening = 0;
+    score_king(*pos, material, opening);
+    EXPECT_EQ(opening, c.opening) << c.fen;
+  }
+}
+
+TEST(PassedPawns, WorkedBonuses) {
+  const struct {
+    const char* what;
+    const char* fen;
+    int opening, endgame;
+  } cases[] = {
+      // e6, e7 empty but the push loses the pawn: base 120, val 120 - 30 + 20 = 110.
+      {"e6 against a rook", "4k3/8/4P3/8/8/7r/8/4K3 w - - 0 1", 46, 20 + 66},
+      // e6 supported by its king: the push holds, base 180, val 180 - 5 + 20.
+      {"e6 escorted", "4k3/8/3KP3/8/8/7r/8/8 w - - 0 1", 46, 20 + (195 * 154 + 128) / 256},
+      // a5 outruns the lone king on h8: base 920, val 920 - 25 + 140 = 1035.
+      {"a5 unstoppable", "7k/8/8/P7/8/8/8/4K3 w - - 0 1", 28, 20 + (1035 * 77 + 128) / 256},
+      // A pawn on its second or third rank: scale 0, the bonus is the minimum.
+      {"a2 far from promotion", "8/8/4k3/8/8/8/P7/4K3 b - - 0 1", 10, 20},
+      // Black's passer counts against White.
+      {"black d3 against a knight", "4k3/8/8/8/8/3p4/8/1N2K3 b - - 0 1", -46, -(20 + (110 * 154 + 128) / 256)},
+  };
+  for (const auto& c : cases) {
+    auto pos = eval_test::from_fen(c.fen);
+    pawn_entry pawns{};
+    pawn_compute(pawns, *pos);
+    int opening = 0, endgame = 0;
+    score_passers(*pos, pawns, opening, endgame);
+    EXPECT_EQ(opening, c.opening) << c.what;
+    EXPECT_EQ(endgame, c.endgame) << c.what;
+  }
+}
+
+TEST(PassedPawns, UnstoppableRules) {
+  const struct {
+    const char* what;
+    const char* fen;
+    square pawn;
+    bool expected;
+  } cases[] = {
+      {"a5, king h8, White to move", "7k/8/8/P7/8/8/8/4K3 w - - 0 1", make_square(0, 4), true},
+      {"a5, king c6: inside the square", "8/8/2k5/P7/8/8/8/4K3 w - - 0 1", make_square(0, 4), false},
+      {"a2 with the double step, king e6, Black to move", "8/8/4k3/8/8/8/P7/4K3 b - - 0 1", make_square(0, 1), false},
+      {"a2 with the double step, king g5, White to move", "8/8/8/6k1/8/8/P7/4K3 w - - 0 1", make_square(0, 1), true},
+      {"a2 with the double step, king f5, White to move", "8/8/8/5k2/8/8/P7/4K3 w - - 0 1", make_square(0, 1), false},
+      {"own king in front on the a-file", "K7/P7/8/8/8/8/8/7k w - - 0 1", make_square(0, 6), false},
+      {"own king in front on the b-file escorts", "1K6/1P6/8/8/8/8/8/7k w - - 0 1", make_square(1, 6), true},
+      {"black pawn h4, White to move, king f4", "8/8/8/8/5K1p/8/8/k7 w - - 0 1", make_square(7, 3), false},
+      {"black pawn h4, Black to move, king c4", "8/8/8/8/2K4p/8/8/k7 b - - 0 1", make_square(7, 3), true},
+  };
+  for (const auto& c : cases) {
+    auto pos = eval_test::from_fen(c.fen);
+    const colour owner = pos->cells[c.pawn] == white_pawn ? white : black;
+    const int r = (c.pawn >> 4) ^ rank_flip[owner];
+    EXPECT_EQ(passer_unstoppable(*pos, owner, c.pawn, r), c.expected) << c.what;
+  }
+}
+
+}  // namespace

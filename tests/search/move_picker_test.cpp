@@ -1,0 +1,226 @@
+// The staged picker: stage order, every legal move exactly once, bad table moves
+// skipped, evasions in scoring order; and the killer and history updates.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "board/attacks.h"
+#include "search/history.h"
+#include "search/move_picker.h"
+#include "search/move_sort.h"
+#include "search_fixture.h"
+#include "support/paths.h"
+
+using namespace search_test;
+
+namespace {
+
+// Runs a picker to the end and returns its moves as text, in order.
+std::vector<std::string> pick_all(position& pos, int height, move tt_move) {
+  check_set checks;
+  board_checkers(pos, checks);
+  move_picker picker;
+  picker_init(picker, pos, checks, 5, height, tt_move, 0);
+  std::vector<std::string> moves;
+  for (move m; (m = picker_next(picker, 0)) != 0;) moves.push_back(move_text(m));
+  return moves;
+}
+
+std::string sorted_text(std::vector<std::string> moves) {
+  std::sort(moves.begin(), moves.end());
+  std::string all;
+  for (const std::string& m : moves) all += m + " ";
+  return all;
+}
+
+class MovePicker : public ::testing::Test {
+ protected:
+  void SetUp() override { search_setup(); }
+};
+
+// White: pawn and knight win the rook on d5, the queen would lose herself on d5 and
+// the knight on b5 (both squares guarded by the c6 pawn).
+constexpr char stage_fen[] = "6k1/8/2p5/1p1r4/4P3/2N5/P7/3Q2K1 w - - 0 1";
+
+TEST_F(MovePicker, StagesComeInOrder) {
+  position& pos = set_position(stage_fen);
+  thread_context& context = thread_contexts[0];
+  context.killers[3][0] = find_move(pos, "a2a3");
+  context.killers[3][1] = find_move(pos, "g1h1");
+  context.history_score[history_index(pos, find_move(pos, "c3b1"))] = 500;
+  context.history_score[history_index(pos, find_move(pos, "d1d2"))] = 300;
+
+  const std::vector<std::string> moves = pick_all(pos, 3, find_move(pos, "a2a4"));
+  ASSERT_GE(moves.size(), 9u);
+  const std::vector<std::string> head(moves.begin(), moves.begin() + 7);
+  EXPECT_EQ(head, (std::vector<std::string>{"a2a4", "e4d5", "c3d5", "a2a3", "g1h1", "c3b1", "d1d2"}));
+  const std::vector<std::string> tail(moves.end() - 2, moves.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"d1d5", "c3b5"}));
+  EXPECT_EQ(sorted_text(moves), legal_moves_text(pos));
+}
+
+TEST_F(MovePicker, QuietMovesCarryTheirCutoffRatio) {
+  position& pos = set_position(stage_fen);
+  thread_context& context = thread_contexts[0];
+  const move quiet = find_move(pos, "d1d3");
+  context.history_hits[history_index(pos, quiet)] = 3;
+  context.history_tries[history_index(pos, quiet)] = 4;
+  check_set checks;
+  board_checkers(pos, checks);
+  move_picker picker;
+  picker_init(picker, pos, checks, 5, 0, 0, 0);
+  bool seen = false;
+  for (move m; (m = picker_next(picker, 0)) != 0;) {
+    if (m == quiet) {
+      EXPECT_EQ(picker_history_value(picker, 0), 3 * 16384 / 4);
+      seen = true;
+    } else if (move_is_tactical(pos, m)) {
+      EXPECT_EQ(picker_history_value(picker, 0), 16384);
+    } else {
+      EXPECT_EQ(picker_history_value(picker, 0), 16384) << move_text(m);  // hits and tries both 1
+    }
+  }
+  EXPECT_TRUE(seen);
+}
+
+TEST_F(MovePicker, BadTableMovesAndKillersAreSkipped) {
+  // The bishop on e2 is pinned by the rook on e8.
+  position& pos = set_position("4r1k1/8/8/8/8/8/4B3/4K2R w K - 0 1");
+  thread_context& context = thread_contexts[0];
+  const square e2 = make_square(4, 1), d3 = make_square(3, 2), b2 = make_square(1, 1), b3 = make_square(1, 2);
+  const square h1 = make_square(7, 0), h7 = make_square(7, 6), h8 = make_square(7, 7);
+  const move castle = find_move(pos, "e1g1");
+  struct row {
+    const char* name;
+    move tt_move;
+    move killer_1;
+    move killer_2;
+  };
+  const row rows[] = {
+      {"pinned man", make_move_code(e2, d3), make_move_code(e2, d3), 0},
+      {"empty from-square", make_move_code(b2, b3), make_move_code(b2, b3), 0},
+      {"promotion code as killer", 0, make_move_code(h7, h8, move_promote_queen), 0},
+      {"killer equal to table move", castle, castle, make_move_code(h1, h8)},
+      {"castle killer without the right", 0, make_move_code(make_square(4, 0), make_square(2, 0), move_castle), 0},
+  };
+  for (const row& r : rows) {
+    context.killers[1][0] = r.killer_1;
+    context.killers[1][1] = r.killer_2;
+    const std::vector<std::string> moves = pick_all(pos, 1, r.tt_move);
+    EXPECT_EQ(sorted_text(moves), legal_moves_text(pos)) << r.name;
+  }
+}
+
+TEST_F(MovePicker, EvasionsFollowTheirScores) {
+  // The rook on e4 checks; knight takes it (good), queen takes it (loses to f5xe4).
+  position& pos = set_position("k7/8/8/5p2/4r2Q/2N5/8/2B1K3 w - - 0 1");
+  thread_context& context = thread_contexts[0];
+  context.killers[2][0] = find_move(pos, "e1f1");
+  context.killers[2][1] = find_move(pos, "e1d2");
+  context.history_score[history_index(pos, find_move(pos, "c3e2"))] = 1000;
+  const std::vector<std::string> moves = pick_all(pos, 2, find_move(pos, "c1e3"));
+  EXPECT_EQ(moves, (std::vector<std::string>{"c1e3", "c3e4", "e1f1", "e1d2", "c3e2", "e1d1", "e1f2", "h4e4"}));
+}
+
+TEST_F(MovePicker, EveryLegalMoveOnceOnPerftPositions) {
+  KELM_REQUIRE_SHARED(path, "perft.epd");
+  std::ifstream in(path);
+  std::string line;
+  int positions = 0;
+  while (std::getline(in, line) && positions < 127) {
+    const std::string fen = line.substr(0, line.find(';'));
+    position& pos = set_position(fen.c_str());
+    move_list legal;
+    movegen_legal(legal, pos);
+    // Table moves and killers from another position make good garbage.
+    thread_context& context = thread_contexts[0];
+    const move stray = move(0x0FFF & (positions * 2654435761u));
+    context.killers[0][0] = legal.count > 1 ? legal.moves[legal.count - 1] : stray;
+    context.killers[0][1] = stray;
+    const move tt_move = legal.count > 2 ? legal.moves[legal.count / 2] : stray;
+    EXPECT_EQ(sorted_text(pick_all(pos, 0, tt_move)), legal_moves_text(pos)) << fen;
+    EXPECT_EQ(sorted_text(pick_all(pos, 0, stray)), legal_moves_text(pos)) << fen;
+    ++positions;
+  }
+  EXPECT_GT(positions, 100);
+}
+
+TEST_F(MovePicker, SortIsStableHighestFirst) {
+  move_list list;
+  const int16_t scores[] = {3, -5, 3, 7, -32000, 7, 0};
+  list.count = 7;
+  for (int i = 0; i < 7; ++i) {
+    list.moves[i] = move(100 + i);
+    list.scores[i] = scores[i];
+  }
+  list_sort(list);
+  const move want[] = {103, 105, 100, 102, 106, 101, 104};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(list.moves[i], want[i]) << i;
+  EXPECT_EQ(list.scores[7], -32768);
+}
+
+class History : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    search_setup();
+    pos = &set_position(stage_fen);
+    quiet = find_move(*pos, "d1d3");
+    index = history_index(*pos, quiet);
+  }
+  position* pos = nullptr;
+  move quiet = 0;
+  int index = 0;
+};
+
+TEST_F(History, KillerSlotsShiftOnANewMove) {
+  killer_update(0, 4, 0x0111);
+  killer_update(0, 4, 0x0222);
+  killer_update(0, 4, 0x0222);  // already first: nothing moves
+  EXPECT_EQ(thread_contexts[0].killers[4][0], 0x0222);
+  EXPECT_EQ(thread_contexts[0].killers[4][1], 0x0111);
+}
+
+TEST_F(History, CreditAndDebitHalveTogetherAtTheLimit) {
+  thread_context& context = thread_contexts[0];
+  struct row {
+    int hits, tries;
+    bool credit;
+    int want_hits, want_tries;
+  };
+  const row rows[] = {
+      {1, 1, true, 2, 2},          {1, 1, false, 1, 2},          {5000, 16383, true, 2501, 8192},
+      {5000, 16383, false, 2500, 8192}, {16383, 16383, true, 8192, 8192}, {10, 100, false, 10, 101},
+  };
+  for (const row& r : rows) {
+    context.history_hits[index] = uint16_t(r.hits);
+    context.history_tries[index] = uint16_t(r.tries);
+    if (r.credit)
+      history_credit(0, *pos, quiet);
+    else
+      history_debit(0, *pos, quiet);
+    EXPECT_EQ(context.history_hits[index], r.want_hits) << r.hits << "/" << r.tries;
+    EXPECT_EQ(context.history_tries[index], r.want_tries) << r.hits << "/" << r.tries;
+  }
+  // Captures have no history.
+  const move capture = find_move(*pos, "e4d5");
+  const int capture_index = history_index(*pos, capture);
+  history_credit(0, *pos, capture);
+  EXPECT_EQ(context.history_tries[capture_index], 1);
+}
+
+TEST_F(History, BonusHalvesTheWholeTableAtTheLimit) {
+  thread_context& context = thread_contexts[0];
+  context.history_score[7] = 9;
+  context.history_score[index] = 16384 - 10;
+  history_bonus(0, *pos, quiet, 3);  // +9: still below
+  EXPECT_EQ(context.history_score[index], 16383);
+  EXPECT_EQ(context.history_score[7], 9);
+  history_bonus(0, *pos, quiet, 1);  // reaches 16384: everything halves, rounding up
+  EXPECT_EQ(context.history_score[index], 8192);
+  EXPECT_EQ(context.history_score[7], 5);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// Table files are "<men>.gtb.cp<scheme>". Each starts with a 40-byte header; the 32-bit
+// little-endian word at byte 32 is the offset of the first compressed block, and the
+// words from byte 40 up to that offset are the block offsets, the last one being the
+// file's size. Truncated, empty or foreign files fail that layout.
+
+#include "table_directory.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr long header_size = 40;
+constexpr long first_block_field = 32;
+
+bool is_directory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The scheme digit of a table file name, or -1 for other names.
+int scheme_of(const std::string& name) {
+  const std::size_t suffix = name.rfind(".gtb.cp");
+  if (suffix == std::string::npos || suffix == 0 || suffix + 8 != name.size()) return -1;
+  const char digit = name[suffix + 7];
+  return digit >= '0' && digit <= '4' ? digit - '0' : -1;
+}
+
+struct listing {
+  std::vector<std::string> tables[5];  // paths by scheme
+  std::vector<std::string> subdirectories;
+};
+
+void list_directory(const std::string& directory, listing& found, bool with_subdirectories) {
+  DIR* handle = opendir(directory.c_str());
+  if (handle == nullptr) return;
+  while (const dirent* item = readdir(handle)) {
+    const std::string name = item->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = directory + "/" + name;
+    const int scheme = scheme_of(name);
+    if (scheme >= 0) {
+      found.tables[scheme].push_back(path);
+    } else if (with_subdirectories && is_directory(path)) {
+      found.subdirectories.push_back(path);
+    }
+  }
+  closedir(handle);
+}
+
+uint32_t little_endian_word(const unsigned char* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+bool table_file_sound(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const long long size = info.st_size;
+  if (size < header_size + 8 || size > 0xFFFFFFFFLL) return false;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bool sound = false;
+  unsigned char header[header_size];
+  if (std::fread(header, 1, sizeof header, file) == sizeof header) {
+    const uint32_t first_block = little_endian_word(header + first_block_field);
+    const long long offsets = (static_cast<long long>(first_block) - header_size) / 4;
+    if (first_block >= header_size + 8 && first_block < size && (first_block - header_size) % 4 == 0) {
+      sound = true;
+      uint32_t previous = 0;
+      for (long long i = 0; i < offsets && sound; ++i) {
+        unsigned char word[4];
+        if (std::fread(word, 1, sizeof word, file) != sizeof word) {
+          sound = false;
+          break;
+        }
+        const uint32_t offset = little_endian_word(word);
+        sound = i == 0 ? offset == first_block : offset > previous;
+        if (i == offsets - 1) sound = sound && offset == size;
+        previous = offset;
+      }
+    }
+  }
+  std::fclose(file);
+  return sound;
+}
+
+table_directory_scan table_directory_read(const std::string& directory) {
+  std::string top = directory;
+  while (top.size() > 1 && top.back() == '/') top.pop_back();
+
+  listing found;
+  list_directory(top, found, true);
+  std::vector<std::string> directories{top};
+  for (const std::string& sub : found.subdirectories) {
+    int before = 0;
+    for (const auto& tables : found.tables) before += static_cast<int>(tables.size());
+    list_directory(sub, found, false);
+    int after = 0;
+    for (const auto& tables : found.tables) after += static_cast<int>(tables.size());
+    if (after > before) directories.push_back(sub);
+  }
+
+  table_directory_scan scan;
+  scan.directories = directories;
+  // The probing library reads one scheme at a time: the most common one, cp4 on a tie.
+  for (int scheme = 0; scheme < 5; ++scheme) {
+    if (found.tables[scheme].size() > found.tables[scan.scheme].size()) scan.scheme = scheme;
+  }
+  scan.table_count = static_cast<int>(found.tables[scan.scheme].size());
+  for (const std::string& path : found.tables[scan.scheme]) {
+    if (!table_file_sound(path)) scan.sound = false;
+  }
+  return scan;
+}

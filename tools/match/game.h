@@ -1,0 +1,46 @@
+// One game between the two engines of a match: clocks, move requests and
+// adjudication, with the record of what happened.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "match/match_config.h"
+#include "match/openings.h"
+
+enum class game_end {
+  checkmate,
+  stalemate,
+  repetition,
+  fifty_moves,
+  insufficient_material,
+  move_limit,
+  illegal_move,    // the engine at fault played a move that is not legal
+  malformed_move,  // its reply was not "bestmove <move>"
+  crash,           // its process ended or closed its output
+  hang,            // no reply within its clock plus the hang margin
+  time_forfeit,    // its reply came after its clock ran out
+};
+
+// Whether the end is an engine's fault rather than a result of play.
+bool game_end_is_fault(game_end end);
+// Short words for reports: "checkmate", "illegal move", "time forfeit", ...
+const char* game_end_text(game_end end);
+
+struct game_record {
+  int number = 0;        // 1-based
+  int white_engine = 0;  // index of the engine that had White
+  const opening* start = nullptr;
+  std::vector<std::string> san;           // every move of the game, the opening's included
+  std::vector<int64_t> move_ms;           // the engines' thinking time, one per engine move
+  int opening_plies = 0;
+  int fullmove_start = 1;                 // move number of the first move
+  bool black_starts = false;
+  int result = 0;                         // +1 White won, 0 draw, -1 Black won
+  game_end end = game_end::move_limit;
+  int fault_engine = -1;                  // engine at fault, for the fault ends
+  std::string detail;                     // what the engine at fault did
+};
+
+game_record play_game(const match_config& config, const opening& start, int number, int white_engine);

@@ -1,0 +1,31 @@
+// kelm_match: plays UCI engines against each other and reports the score and
+// every engine fault (illegal moves, crashes, hangs, losses on time).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "match/match.h"
+#include "match/match_config.h"
+#include "match/openings.h"
+#include "match/referee.h"
+
+int main(int argc, char** argv) {
+  match_config config;
+  std::string error;
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::fputs(match_usage_text(), stdout);
+    return 0;
+  }
+  if (!match_config_parse(argc, argv, config, error)) {
+    std::fprintf(stderr, "kelm_match: %s\n%s", error.c_str(), match_usage_text());
+    return 2;
+  }
+  referee_tables_init();
+  // The openings are checked before any thread starts (the FEN check forks).
+  std::vector<opening> openings;
+  if (!openings_load(config.openings, openings, error)) {
+    std::fprintf(stderr, "kelm_match: %s\n", error.c_str());
+    return 2;
+  }
+  return run_match(config, openings, stdout);
+}
