@@ -425,11 +425,16 @@ TEST(GoEndToEnd, OwnBookAnswersFromTheBookWithoutSearching) {
   KELM_REQUIRE_SHARED(book, "performance.bin");
   engine_under_test engine;
   engine.send("setoption name BookFile value " + book);
+  engine.position("position fen 8/8/4k3/8/8/8/4P3/4K3 w - - 0 1");  // not in the book: a search
+  check_search_output(engine.go("go depth 3"), engine.position_line());
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
   engine.position("position startpos");
   const std::vector<std::string> lines = engine.go("go wtime 60000 btime 60000", 10000);
   check_search_output(lines, engine.position_line());
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(line_matches(lines[0], "info multipv 1 depth 1 seldepth 0 score cp 1 time # nodes 0 pv move")) << lines[0];
+  // A book answer takes no time, even after an earlier search left its clock running.
+  EXPECT_LT(info_field(lines[0], "time").value_or(99999), 500) << lines[0];
   // "go infinite" never asks the book.
   engine.send("go infinite");
   const std::vector<std::string> early = engine.collect_for(500);
