@@ -148,11 +148,15 @@ void search_start() {
   lim.multipv = std::clamp(option_read_int("MultiPV") - 1, 0, max_multipv_lines - 1);
   thread_contexts[0].progress.multipv_index = 0;
 
-  std::memcpy(&root_position, &current_position, sizeof(position));
+  root_position = current_position;
 
   if (option_read_bool("OwnBook") && !lim.infinite) {
     const move book_move = book_move_choose(root_position);
     if (book_move != move_none) {
+      // The clock of this answer, not the one left running by the previous search.
+      search_progress& progress = thread_contexts[0].progress;
+      progress.timer = search_timer{};
+      search_timer_start(progress);
       root_line& line = thread_contexts[0].lines[0];
       line.move = book_move;
       line.value = 1;
