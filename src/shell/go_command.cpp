@@ -8,6 +8,7 @@
 #include "book/book.h"
 #include "search/driver.h"
 #include "search/report.h"
+#include "search/second_thread.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/command_loop.h"
@@ -180,7 +181,12 @@ void search_start() {
   // Read once, before any helper thread runs, so that the threads only read them.
   search_settings_read();
   tt_new_search(tt_table);
+  if (search_thread_count > 1) {
+    thread_contexts[1].progress.multipv_index = 0;
+    second_thread_start();
+  }
   search_thread_run(0);
+  if (search_thread_count > 1) second_thread_stop_and_wait();
 }
 
 void parse_go(const char* line) {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "search/go_e2e_support.h"
+#include "support/search_session.h"
 #include "support/paths.h"
 
 namespace {
