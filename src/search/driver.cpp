@@ -75,8 +75,8 @@ void driver_iterate_main() {
   const search_limits& lim = current_limits;
 
   for (int depth = 1; depth <= max_iteration_depth; ++depth) {
-    progress.multipv_index = 0;
-    for (int k = 0; k <= lim.multipv; k = ++progress.multipv_index) {
+    for (progress.multipv_index = 0; progress.multipv_index <= lim.multipv; ++progress.multipv_index) {
+      const int k = progress.multipv_index;
       protocol_print_line("info depth %d", depth);
       progress.iteration_depth = depth;
       state.depth = depth;

@@ -9,12 +9,9 @@
 
 #include "search/thread_records.h"
 #include "search/tt.h"
+#include "shell/command_loop.h"
 #include "shell/output.h"
 #include "shell/search_limits.h"
-
-// The shell's dispatcher (shell/command_loop.h), which still carries a stand-in of the
-// position record until the board module is wired into the shell.
-void command_dispatch_line();
 
 namespace {
 
