@@ -4,7 +4,7 @@
 #include "shell/command_loop.h"
 #include "shell/engine.h"
 #include "book/book.h"
-#include "shell/pending_dual.h"
+#include "search/second_thread.h"
 #include "shell/pending_search.h"
 #include "eval/eval_setup.h"
 
