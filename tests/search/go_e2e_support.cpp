@@ -1,5 +1,6 @@
 #include "search/go_e2e_support.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -47,6 +48,18 @@ bool engine_under_test::ready() {
 std::vector<std::string> engine_under_test::go(const std::string& line, int timeout_ms) {
   send(line);
   return until_bestmove(timeout_ms);
+}
+
+std::vector<std::string> engine_under_test::collect_for(int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  std::vector<std::string> seen;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    auto line = child_->read_line(static_cast<int>(left.count()));
+    if (line) seen.push_back(*line);
+  }
+  return seen;
 }
 
 std::vector<std::string> engine_under_test::until_bestmove(int timeout_ms) {

@@ -33,6 +33,9 @@ class engine_under_test {
   // Sends the "go" line and returns every line up to and including "bestmove";
   // the last line is not a "bestmove" when none came within the timeout.
   std::vector<std::string> go(const std::string& line, int timeout_ms = search_timeout_ms);
+  // Every line that arrives within the next `ms` milliseconds (a running search
+  // never falls silent for long, so this waits by the clock, not for a pause).
+  std::vector<std::string> collect_for(int ms);
   // Lines up to and including the next "bestmove".
   std::vector<std::string> until_bestmove(int timeout_ms = search_timeout_ms);
 

@@ -155,7 +155,7 @@ TEST(GoEndToEnd, InfiniteHoldsTheBestMoveUntilStop) {
   engine_under_test engine;
   engine.position(middlegame);
   engine.send("go infinite");
-  const std::vector<std::string> early = engine.child().drain(1500);
+  const std::vector<std::string> early = engine.collect_for(1500);
   EXPECT_FALSE(any_bestmove(early));
   engine.send("stop");
   const auto start = clock_type::now();
@@ -166,13 +166,15 @@ TEST(GoEndToEnd, InfiniteHoldsTheBestMoveUntilStop) {
 }
 
 TEST(GoEndToEnd, InfiniteSearchThatEndsByItselfStillWaitsForStop) {
-  // One legal move: the search ends at depth 4, but an infinite search's move waits.
+  // One legal move: the search soon runs out of iterations, and its move still waits.
   engine_under_test engine;
   engine.position("position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1");
   engine.send("go infinite");
-  const std::vector<std::string> early = engine.child().drain(1000);
+  const std::vector<std::string> early = engine.collect_for(1000);
   EXPECT_FALSE(any_bestmove(early));
-  EXPECT_EQ(last_completed_depth(early), 4);
+  // Infinite: neither the depth limit of a forced move nor anything else ends it
+  // before the deepest iteration.
+  EXPECT_EQ(last_completed_depth(early), 63);
   engine.send("isready");
   EXPECT_TRUE(engine.child().read_until_prefix("readyok", kelm_test::reply_ms));
   engine.send("stop");
@@ -191,7 +193,7 @@ TEST(GoEndToEnd, PonderHoldsUntilPonderhitThenPlaysUnderTheClock) {
   engine_under_test engine;
   engine.position("position startpos moves e2e4 c7c5");
   engine.send("go ponder wtime 60000 btime 60000");
-  const std::vector<std::string> early = engine.child().drain(2500);
+  const std::vector<std::string> early = engine.collect_for(2500);
   EXPECT_FALSE(any_bestmove(early));
   // The pondering time (past the 1.9 s target) counts: the move comes soon.
   engine.send("ponderhit");
@@ -206,7 +208,7 @@ TEST(GoEndToEnd, PonderEndedByStopAnswersAtOnce) {
   engine_under_test engine;
   engine.position("position startpos moves e2e4 c7c5");
   engine.send("go ponder wtime 60000 btime 60000");
-  const std::vector<std::string> early = engine.child().drain(800);
+  const std::vector<std::string> early = engine.collect_for(800);
   EXPECT_FALSE(any_bestmove(early));
   engine.send("stop");
   const auto start = clock_type::now();
@@ -255,7 +257,7 @@ TEST(GoEndToEnd, QuitDuringASearchEndsWithoutBestmove) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   engine.send("quit");
   const auto status = engine.child().wait_exit(5000);
-  const std::vector<std::string> rest = engine.child().drain(100);
+  const std::vector<std::string> rest = engine.collect_for(100);
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0);
   EXPECT_FALSE(any_bestmove(rest));
@@ -307,6 +309,12 @@ TEST(GoEndToEnd, MatesAreFoundAndScoredInMoves) {
       {"position fen r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10", "go depth 6", 2},
       {"position fen 6k1/8/8/8/8/8/8/RR4K1 w - - 0 1", "go depth 6", 2},
       {"position fen k7/8/1K6/8/8/8/8/7R w - - 0 1", "go depth 4", 1},
+      {"position fen 7k/8/5K2/8/8/8/8/1Q6 w - - 0 1", "go depth 6", 2},
+      {"position fen 2k5/8/8/2K5/8/8/8/7R w - - 0 1", "go depth 8", 3},
+      {"position fen 6k1/8/8/5K2/8/8/8/R7 w - - 0 1", "go depth 8", 3},
+      // The side to move is mated.
+      {"position fen 2k5/8/2K5/8/8/8/8/7R b - - 0 1", "go depth 8", -2},
+      {"position fen 6k1/8/5K2/8/8/8/8/R7 b - - 0 1", "go depth 8", -2},
   };
   engine_under_test engine;
   for (const mate_case& c : cases) {
@@ -371,7 +379,7 @@ TEST(GoEndToEnd, OwnBookAnswersFromTheBookWithoutSearching) {
       << lines[0];
   // "go infinite" never asks the book.
   engine.send("go infinite");
-  const std::vector<std::string> early = engine.child().drain(500);
+  const std::vector<std::string> early = engine.collect_for(500);
   EXPECT_FALSE(any_bestmove(early));
   engine.send("stop");
   const std::vector<std::string> searched = engine.until_bestmove(5000);

@@ -35,7 +35,7 @@ const bench_position bench_positions[] = {
     {"8/5k2/3n4/8/3N4/5K2/5P2/8 w - - 0 1", "knight ending"},
     {"8/8/4kp2/6p1/3B2P1/5K2/8/8 w - - 0 1", "bishop against pawns"},
     {"8/8/4k3/8/3r4/8/4K3/Q7 w - - 0 1", "queen against rook"},
-    {"8/8/8/3k4/8/8/8/3QK3 w - - 0 1", "queen mates"},
+    {"8/8/8/3k4/8/8/8/2Q1K3 w - - 0 1", "queen mates"},
     {"8/8/p1p5/1p5p/1P5p/8/PPP2K1p/4R1rk w - - 0 1", "stalemate tricks"},
     {"r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", "castling either side"},
 };
