@@ -8,6 +8,7 @@
 #include "book/book.h"
 #include "search/driver.h"
 #include "search/report.h"
+#include "search/second_thread.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/command_loop.h"
@@ -146,7 +147,7 @@ void search_start() {
   search_limits& lim = current_limits;
   // Ten lines at most: the search keeps ten line and report records per thread.
   lim.multipv = std::clamp(option_read_int("MultiPV") - 1, 0, max_multipv_lines - 1);
-  thread_contexts[0].progress.multipv_index = 0;
+  for (int t = 0; t < search_thread_count; ++t) thread_contexts[t].progress.multipv_index = 0;
 
   std::memcpy(&root_position, &current_position, sizeof(position));
 
@@ -176,7 +177,11 @@ void search_start() {
   // Read once, before any helper thread runs, so that the threads only read them.
   search_settings_read();
   tt_new_search(tt_table);
+  second_thread_start();
   search_thread_run(0);
+  // The best move and the statistics read the second thread's records: it must
+  // have left its driver first.
+  second_thread_stop_and_wait();
 }
 
 void parse_go(const char* line) {
