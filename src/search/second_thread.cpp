@@ -27,16 +27,21 @@ bool second_thread_created = false;  // main thread only
 // Start signals are counted, so that a start given while the thread has not yet gone
 // back to waiting is still seen: it waits only while the count equals the one it
 // last answered. The same lock orders the main thread's wait for `finished`.
-std::mutex signal_lock;
-std::condition_variable start_signal;
-std::condition_variable finished_signal;
-uint64_t start_count = 0;  // under signal_lock
+struct thread_signals {
+  std::mutex lock;
+  std::condition_variable start;
+  std::condition_variable finished;
+  uint64_t start_count = 0;  // under lock
+};
+// Made once and never destroyed: the second thread may be waiting on it while the
+// process ends, and no destructor may run under a waiter.
+thread_signals* signals = nullptr;
 
 // Waits for the next start after the one numbered `answered`; returns its number.
 uint64_t start_wait(uint64_t answered) {
-  std::unique_lock<std::mutex> guard(signal_lock);
-  start_signal.wait(guard, [answered] { return start_count != answered; });
-  return start_count;
+  std::unique_lock<std::mutex> guard(signals->lock);
+  signals->start.wait(guard, [answered] { return signals->start_count != answered; });
+  return signals->start_count;
 }
 
 void* second_thread_main(void* argument) {
@@ -48,10 +53,10 @@ void* second_thread_main(void* argument) {
     {
       // Release: the main thread reads this thread's lines and counters after it
       // has seen the flag.
-      std::lock_guard<std::mutex> guard(signal_lock);
+      std::lock_guard<std::mutex> guard(signals->lock);
       control.finished.store(true, std::memory_order_release);
     }
-    finished_signal.notify_one();
+    signals->finished.notify_one();
     answered = start_wait(answered);
   }
   return nullptr;
@@ -62,6 +67,7 @@ void* second_thread_main(void* argument) {
 void second_thread_create() {
   if (second_thread_created) return;
   current_limits.exit_requested.store(false, std::memory_order_relaxed);
+  if (signals == nullptr) signals = new thread_signals;
 
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
@@ -84,16 +90,16 @@ void second_thread_start() {
   {
     // Everything the search reads (limits, settings, root position and moves) was
     // written before this point; the lock hands it over to the second thread.
-    std::lock_guard<std::mutex> guard(signal_lock);
-    ++start_count;
+    std::lock_guard<std::mutex> guard(signals->lock);
+    ++signals->start_count;
   }
-  start_signal.notify_one();
+  signals->start.notify_one();
 }
 
 void second_thread_stop_and_wait() {
   if (!second_thread_created) return;
   thread_control& control = thread_contexts[second_thread_number].control;
   control.stop_request.store(true, std::memory_order_relaxed);
-  std::unique_lock<std::mutex> guard(signal_lock);
-  finished_signal.wait(guard, [&control] { return control.finished.load(std::memory_order_acquire); });
+  std::unique_lock<std::mutex> guard(signals->lock);
+  signals->finished.wait(guard, [&control] { return control.finished.load(std::memory_order_acquire); });
 }
