@@ -196,15 +196,23 @@ INSTANTIATE_TEST_SUITE_P(
                       quit_case{"DuringTimedSearch", {"position startpos", "go wtime 600000 btime 600000"}}),
     [](const ::testing::TestParamInfo<quit_case>& p) { return p.param.name; });
 
-// A book move is sent without a search: the second thread is never woken, so it uses
-// no processor time and the statistics count no node. A search afterwards does wake it.
+// A book move is sent without a search: the second thread is not woken, so it uses no
+// processor time and the statistics count no node. A search out of the book before
+// it shows that the thread is seen working when it does search (and leaves it root
+// moves that it would search again if the book move woke it).
 TEST_F(DualEngine, BookMoveLeavesTheSecondThreadAsleep) {
   KELM_REQUIRE_SHARED(book, "performance.bin");
   engine_process engine;
   engine.send("setoption name BookFile value " + book);
   ASSERT_TRUE(engine.ready());
-  const long asleep = engine.second_thread_ticks();
-  ASSERT_GE(asleep, 0) << "second search thread not found";
+  const long before_search = engine.second_thread_ticks();
+  ASSERT_GE(before_search, 0) << "second search thread not found";
+
+  engine.send("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  engine.send("go movetime 500");
+  ASSERT_TRUE(engine.lines_to_bestmove());
+  const long after_search = engine.second_thread_ticks();
+  EXPECT_GE(after_search - before_search, 3) << "a real search did not wake the second thread";
 
   engine.send("position startpos");
   engine.send("go wtime 60000 btime 60000");
@@ -213,12 +221,7 @@ TEST_F(DualEngine, BookMoveLeavesTheSecondThreadAsleep) {
   EXPECT_TRUE(legal_after("position startpos", bestmove_of(lines->back())));
   EXPECT_EQ(info_field(final_statistics(*lines), "nodes"), 0) << final_statistics(*lines);
   pause_ms(500);
-  EXPECT_LE(engine.second_thread_ticks() - asleep, 1) << "the second thread ran for a book move";
-
-  engine.send("setoption name OwnBook value false");
-  engine.send("go movetime 500");
-  ASSERT_TRUE(engine.lines_to_bestmove());
-  EXPECT_GE(engine.second_thread_ticks() - asleep, 3) << "a real search did not wake the second thread";
+  EXPECT_LE(engine.second_thread_ticks() - after_search, 1) << "the second thread ran for a book move";
   expect_clean_quit(engine);
 }
 
