@@ -112,14 +112,8 @@ bool square_attacked(const position& pos, square t, colour c) {
   const int32_t* cells = pos.cells;
   square b = t - pawn_step[c];
   if (cells[b + 1] == pawn_of_colour[c] || cells[b - 1] == pawn_of_colour[c]) return true;
-  for (const int32_t* list = pos.piece_list[c]; *list; list++) {
-    square f = *list;
-    if (!(cells[f] & attacker_mask[t - f])) continue;
-    int step = attack_step[t - f];
-    square g = f + step;
-    while (g != t && cells[g] == cell_empty) g += step;
-    if (g == t) return true;
-  }
+  for (const int32_t* list = pos.piece_list[c]; *list; list++)
+    if (man_reaches(cells, *list, t)) return true;
   return false;
 }
 
@@ -127,14 +121,7 @@ int square_attacker_count(const position& pos, square t, colour c) {
   const int32_t* cells = pos.cells;
   square b = t - pawn_step[c];
   int count = (cells[b + 1] == pawn_of_colour[c]) + (cells[b - 1] == pawn_of_colour[c]);
-  for (const int32_t* list = pos.piece_list[c]; *list; list++) {
-    square f = *list;
-    if (!(cells[f] & attacker_mask[t - f])) continue;
-    int step = attack_step[t - f];
-    square g = f + step;
-    while (g != t && cells[g] == cell_empty) g += step;
-    if (g == t) count++;
-  }
+  for (const int32_t* list = pos.piece_list[c]; *list; list++) count += man_reaches(cells, *list, t);
   return count;
 }
 

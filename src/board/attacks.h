@@ -38,6 +38,33 @@ inline constexpr int32_t knight_jumps[9] = {-33, -31, -18, -14, 14, 18, 31, 33, 
 inline constexpr int32_t bishop_steps[5] = {-17, -15, 15, 17, 0};
 inline constexpr int32_t rook_steps[5] = {-16, -1, 1, 16, 0};
 
+// Whether the squares strictly between from and to, along attack_step, are empty; the two
+// squares must be on one line or a knight jump apart.
+inline bool path_is_clear(const int32_t* cells, square from, square to) {
+  int step = attack_step[to - from];
+  square g = from + step;
+  while (g != to && cells[g] == cell_empty) g += step;
+  return g == to;
+}
+
+// Whether the man on from attacks to over the current cells.
+inline bool man_reaches(const int32_t* cells, square from, square to) {
+  return (cells[from] & attacker_mask[to - from]) && path_is_clear(cells, from, to);
+}
+
+// The line step j (from the man towards its king) when the man on f is the only one between its
+// king and an enemy slider on that line (enemy_flag is the enemy's colour bit); 0 otherwise.
+inline int pin_step(const int32_t* cells, square f, square king, int enemy_flag) {
+  int j = line_step[king - f];
+  if (j == 0) return 0;
+  square g = f + j;
+  while (cells[g] == cell_empty) g += j;
+  if (g != king) return 0;
+  g = f - j;
+  while (cells[g] == cell_empty) g -= j;
+  return (cells[g] & enemy_flag) && (cells[g] & slider_of_step[j]) ? j : 0;
+}
+
 // The checkers of the king of the side to move.
 struct check_set {
   int32_t count;          // 0, 1 or 2

@@ -4,21 +4,13 @@
 #include <initializer_list>
 
 #include "board/make_move.h"
+#include "board/move_append.h"
 #include "board/position.h"
 
 namespace {
 
-inline void add(move_list& list, square from, square to) {
-  // Bounded like the other generators: only crowded set-up positions come near the end.
-  if (list.count < move_list_size) list.moves[list.count++] = make_move_code(from, to);
-}
-
-inline bool reaches_over_empty(const int32_t* cells, square from, square to) {
-  int step = attack_step[to - from];
-  square g = from + step;
-  while (g != to && cells[g] == cell_empty) g += step;
-  return g == to;
-}
+// Bounded like the other generators: only crowded set-up positions come near the end.
+inline void add(move_list& list, square from, square to) { move_append::add_move<true>(list, from, to); }
 
 }  // namespace
 
@@ -77,7 +69,7 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
     if (p & mask_slider) {
       for (const int32_t* j = steps_of_piece[p]; *j; j++)
         for (square t = f + *j; cells[t] == cell_empty; t += *j)
-          if ((p & attacker_mask[king - t]) && reaches_over_empty(cells, t, king)) add(list, f, t);
+          if ((p & attacker_mask[king - t]) && path_is_clear(cells, t, king)) add(list, f, t);
     } else {
       for (const int32_t* j = steps_of_piece[p]; *j; j++) {
         square t = f + *j;
@@ -103,7 +95,7 @@ void movelist_add_if_check(move_list& list, move m, position& pos) {
   colour mover = pos.side ^ 1;
   bool check = square_attacked(pos, king_square(pos, pos.side), mover);
   board_unmake_move(pos, m, undo);
-  if (check && list.count < move_list_size) list.moves[list.count++] = m;
+  if (check) move_append::add<true>(list, m);
 }
 
 void movegen_checks_and_castles(move_list& list, position& pos) {

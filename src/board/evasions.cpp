@@ -3,43 +3,15 @@
 
 #include <initializer_list>
 
-
+#include "board/move_append.h"
 #include "board/position.h"
 
 namespace {
 
-// Whether the man of the side to move on f shields its king on k from an enemy slider.
-inline bool pinned(const position& pos, square f, square k, int enemy) {
-  const int32_t* cells = pos.cells;
-  int j = line_step[k - f];
-  if (j == 0) return false;
-  square g = f + j;
-  while (cells[g] == cell_empty) g += j;
-  if (g != k) return false;
-  g = f - j;
-  while (cells[g] == cell_empty) g -= j;
-  return (cells[g] & enemy) && (cells[g] & slider_of_step[j]);
-}
+using move_append::add_pawn_move;
 
-// Whether the piece on f reaches t (its kind of move matches and the squares between are empty).
-inline bool piece_reaches(const int32_t* cells, square f, square t) {
-  if (!(cells[f] & attacker_mask[t - f])) return false;
-  int step = attack_step[t - f];
-  square g = f + step;
-  while (g != t && cells[g] == cell_empty) g += step;
-  return g == t;
-}
-
-inline void add_pawn_moves(move_list& list, square from, square to) {
-  move base = make_move_code(from, to);
-  if (back_rank_flag[to]) {
-    list.moves[list.count++] = static_cast<move>(base | move_promote_queen);
-    list.moves[list.count++] = static_cast<move>(base | move_promote_knight);
-    list.moves[list.count++] = static_cast<move>(base | move_promote_rook);
-    list.moves[list.count++] = static_cast<move>(base | move_promote_bishop);
-  } else {
-    list.moves[list.count++] = base;
-  }
+inline bool pinned(const position& pos, square f, square king, int enemy_flag) {
+  return pin_step(pos.cells, f, king, enemy_flag) != 0;
 }
 
 }  // namespace
@@ -72,7 +44,7 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
     if (cells[f] != own_pawn) continue;
     if (legal_only && pinned(pos, f, king, enemy)) continue;
     if (stop_at_first) return true;
-    add_pawn_moves(list, f, x);
+    add_pawn_move<false>(list, f, x);
   }
 
   // En passant answers only a check by the pawn that has just advanced two squares. Taking it
@@ -91,7 +63,7 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
 
   for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
     square f = *l;
-    if (!piece_reaches(cells, f, x)) continue;
+    if (!man_reaches(cells, f, x)) continue;
     if (legal_only && pinned(pos, f, king, enemy)) continue;
     if (stop_at_first) return true;
     list.moves[list.count++] = make_move_code(f, x);
@@ -108,11 +80,11 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
     }
     if (from && !(legal_only && pinned(pos, from, king, enemy))) {
       if (stop_at_first) return true;
-      add_pawn_moves(list, from, y);
+      add_pawn_move<false>(list, from, y);
     }
     for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
       square f = *l;
-      if (!piece_reaches(cells, f, y)) continue;
+      if (!man_reaches(cells, f, y)) continue;
       if (legal_only && pinned(pos, f, king, enemy)) continue;
       if (stop_at_first) return true;
       list.moves[list.count++] = make_move_code(f, y);

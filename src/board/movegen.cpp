@@ -2,6 +2,7 @@
 
 #include "board/attacks.h"
 #include "board/evasions.h"
+#include "board/move_append.h"
 #include "board/position.h"
 
 namespace {
@@ -19,32 +20,8 @@ bool fits_unchecked(const move_list& list, const position& pos) {
   return list.count + most <= move_list_size;
 }
 
-template <bool checked>
-inline void add(move_list& list, move m) {
-  if constexpr (checked) {
-    if (list.count >= move_list_size) return;
-  }
-  list.moves[list.count++] = m;
-}
-
-template <bool checked>
-inline void add_move(move_list& list, square from, square to, int kind = 0) {
-  add<checked>(list, make_move_code(from, to, kind));
-}
-
-// A pawn move, expanded into queen, knight, rook and bishop promotions on the last rank.
-template <bool checked>
-inline void add_pawn_move(move_list& list, square from, square to) {
-  if (back_rank_flag[to]) {
-    move base = make_move_code(from, to);
-    add<checked>(list, static_cast<move>(base | move_promote_queen));
-    add<checked>(list, static_cast<move>(base | move_promote_knight));
-    add<checked>(list, static_cast<move>(base | move_promote_rook));
-    add<checked>(list, static_cast<move>(base | move_promote_bishop));
-  } else {
-    add_move<checked>(list, from, to);
-  }
-}
+using move_append::add_move;
+using move_append::add_pawn_move;
 
 inline int relative_rank(square s, colour c) { return (s >> 4) ^ rank_flip[c]; }
 
@@ -225,13 +202,7 @@ bool move_is_pseudo_legal(move m, const position& pos) {
   square f = move_from(m), t = move_to(m);
   piece p = cells[f];
   if (!(p & own) || (cells[t] & own)) return false;
-  if (!(p & mask_pawn)) {
-    if (!(p & attacker_mask[t - f])) return false;
-    int step = attack_step[t - f];
-    square g = f + step;
-    while (g != t && cells[g] == cell_empty) g += step;
-    return g == t;
-  }
+  if (!(p & mask_pawn)) return man_reaches(cells, f, t);
   if (back_rank_flag[t]) return false;
   int dir = pawn_step[s];
   int d = t - f;
@@ -264,22 +235,14 @@ bool en_passant_keeps_king_safe(move m, const position& pos) {
 }
 
 bool move_keeps_king_safe(move m, const position& pos) {
-  const int32_t* cells = pos.cells;
   colour s = pos.side, o = s ^ 1;
   if (move_kind(m) == move_en_passant) return en_passant_keeps_king_safe(m, pos);
   square f = move_from(m), t = move_to(m);
   square king = king_square(pos, s);
   if (f == king) return !square_attacked(pos, t, o);
-  // Pin test: is the man on f the only one between its king and an enemy slider on that line?
-  int j = line_step[king - f];
-  if (j == 0) return true;
-  square g = f + j;
-  while (cells[g] == cell_empty) g += j;
-  if (g != king) return true;
-  g = f - j;
-  while (cells[g] == cell_empty) g -= j;
-  if ((cells[g] & (o + 1)) && (cells[g] & slider_of_step[j])) return line_step[king - t] == j;
-  return true;
+  // A pinned man may only move along the line of the pin, on the king's side of the pinner.
+  int j = pin_step(pos.cells, f, king, o + 1);
+  return j == 0 || line_step[king - t] == j;
 }
 
 void movelist_keep_if(move_list& list, const position& pos, move_test test, bool wanted) {

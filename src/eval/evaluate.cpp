@@ -95,7 +95,8 @@ void score_pieces(const position& pos, const material_entry& material, const paw
       switch (code & ~3) {
         case flag_knight: {
           int m = -4;
-          for (const int32_t* jump = knight_jumps; *jump != 0; ++jump) m += targets[pos.cells[s + *jump]];
+          // Counted loops over the constant step lists unroll.
+          for (int j = 0; j < 8; ++j) m += targets[pos.cells[s + knight_jumps[j]]];
           op += 4 * m;
           eg += 4 * m;
           const int own_pawn = pawn_of_colour[c];
@@ -110,7 +111,7 @@ void score_pieces(const position& pos, const material_entry& material, const paw
         }
         case flag_bishop: {
           int m = -6;
-          for (const int32_t* step = bishop_steps; *step != 0; ++step) m += slide_mobility(pos, targets, s, *step);
+          for (int j = 0; j < 4; ++j) m += slide_mobility(pos, targets, s, bishop_steps[j]);
           op += 5 * m;
           eg += 5 * m;
           if (advanced) {
@@ -121,7 +122,7 @@ void score_pieces(const position& pos, const material_entry& material, const paw
         }
         case flag_rook: {
           int m = -7;
-          for (const int32_t* step = rook_steps; *step != 0; ++step) m += slide_mobility(pos, targets, s, *step);
+          for (int j = 0; j < 4; ++j) m += slide_mobility(pos, targets, s, rook_steps[j]);
           op += 2 * m;
           eg += 4 * m;
           const int f = s & 15;

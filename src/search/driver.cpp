@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <csetjmp>
-#include <cstring>
+#include <type_traits>
 
 #include "board/attacks.h"
 #include "board/make_move.h"
@@ -27,7 +27,15 @@ constexpr int value_none = -32767;  // no root move searched yet
 constexpr int value_mate = 30000;
 constexpr int max_iteration_depth = 63;
 
-void copy_root_position(thread_context& context) { std::memcpy(&context.pos, &root_position, sizeof(position)); }
+void copy_root_position(thread_context& context) { context.pos = root_position; }
+
+// The periodic check jumps from deep inside the search back to the abort point; that
+// is well defined only while every frame it skips holds trivially destructible locals.
+static_assert(std::is_trivially_destructible_v<move_picker>);
+static_assert(std::is_trivially_destructible_v<move_list>);
+static_assert(std::is_trivially_destructible_v<undo_record>);
+static_assert(std::is_trivially_destructible_v<null_undo>);
+static_assert(std::is_trivially_destructible_v<check_set>);
 
 // Copies the root moves, zeroes and starts the clock, resets the ordering tables and
 // orders the root list: everything a thread does before its first iteration.

@@ -71,7 +71,7 @@ void picker_init(move_picker& picker, position& pos, const check_set& checkers, 
   picker.pos = &pos;
   picker.checkers = &checkers;
   picker.next_index = 0;
-  picker.history_value = history_value_max;
+  picker.history_slot = -1;
   picker.bad_captures.count = 0;
   if (checkers.count > 0) {
     movegen_evasions(picker.list, pos, checkers, true, false);
@@ -135,6 +135,12 @@ bool stage_fill(move_picker& picker, int thread) {
 
 }  // namespace
 
+int picker_history_value(const move_picker& picker, int thread) {
+  if (picker.history_slot < 0) return history_value_max;
+  const thread_context& context = thread_contexts[thread];
+  return context.history_hits[picker.history_slot] * history_value_max / context.history_tries[picker.history_slot];
+}
+
 move picker_next(move_picker& picker, int thread) {
   position& pos = *picker.pos;
   for (;;) {
@@ -142,7 +148,7 @@ move picker_next(move_picker& picker, int thread) {
     while (picker.next_index < list.count) {
       const int index = picker.next_index++;
       const move m = list.moves[index];
-      picker.history_value = history_value_max;
+      picker.history_slot = -1;
       switch (picker.list_kind) {
         case stage_evasions:
           return m;
@@ -168,9 +174,7 @@ move picker_next(move_picker& picker, int thread) {
         case stage_quiets:
           if (m == picker.tt_move || m == picker.killer_1 || m == picker.killer_2) break;
           if (move_keeps_king_safe(m, pos)) {
-            const thread_context& context = thread_contexts[thread];
-            const int h = history_index(pos, m);
-            picker.history_value = context.history_hits[h] * history_value_max / context.history_tries[h];
+            picker.history_slot = history_index(pos, m);
             return m;
           }
           break;

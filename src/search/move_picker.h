@@ -48,7 +48,7 @@ struct move_picker {
   int stage_index;    // next code to read from stage_table
   int list_kind;      // the stage that filled list
   int next_index;     // next element of list to hand out
-  int history_value;  // 0..16384: hits/tries ratio of a QUIETS move, 16384 otherwise
+  int history_slot;   // history index of a move handed out by QUIETS, -1 for any other move
   position* pos;
   const check_set* checkers;
   move_list list;
@@ -56,6 +56,10 @@ struct move_picker {
 };
 
 constexpr int history_value_max = 16384;
+
+// 0..16384: for the last move handed out by QUIETS, history_hits * 16384 / history_tries
+// of that move; 16384 for every other move. Computed only where the search asks.
+int picker_history_value(const move_picker& picker, int thread);
 
 // Prepares the picker of a node. In check the legal evasions are generated, scored
 // and sorted at once (list.count tells a single-reply node).

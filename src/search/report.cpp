@@ -160,7 +160,10 @@ void report_best_move() {
   for (int t = 0; t < search_thread_count; ++t) {
     const root_line& line = thread_contexts[t].lines[0];
     const root_line& best = thread_contexts[chosen].lines[0];
-    if (line.depth > best.depth || (line.depth == best.depth && line.value > best.value)) chosen = t;
+    // A helper thread stopped before its first line has no move of this search (its
+    // line's depth may still be the last search's).
+    const bool has_move = line.move != move_none;
+    if (has_move && (line.depth > best.depth || (line.depth == best.depth && line.value > best.value))) chosen = t;
     nodes += thread_contexts[t].progress.nodes;
     speed += thread_contexts[t].progress.speed;
   }

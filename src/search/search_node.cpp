@@ -317,7 +317,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
       if (!passed) {
         // Move-count pruning: late quiet moves with a poor cutoff record.
         if (!pv_node && depth <= 6 && played >= depth + 1 &&
-            picker.history_value < 2 * settings.history_threshold / (depth + depth % 2))
+            picker_history_value(picker, thread) < 2 * settings.history_threshold / (depth + depth % 2))
           continue;
         const bool quiet = !move_is_tactical(pos, m);
         // Futility pruning: a quiet move that cannot lift the evaluation over alpha.
@@ -348,6 +348,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
 
     undo_record undo;
     board_make_move(pos, m, undo);
+    if (new_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
     int value;
     if (!pv_node) {
       value = -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, -node_kind, child_extended, thread);

@@ -32,10 +32,6 @@ void search_progress_reset() {
     line.move = 0;
     line.value = 0;
     line.bound = 0;
-    // The depth too: the best move comes from the deepest thread's line, and a thread
-    // that records nothing in this search (none for a book move) must not win with
-    // the depth of the previous one.
-    line.depth = 0;
     line.pv[0] = 0;
 
     search_progress& progress = context.progress;

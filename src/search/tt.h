@@ -89,6 +89,13 @@ double tt_fullness();
 
 tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key);
 
+// Starts loading the key's cluster into the cache ahead of its probe.
+inline void tt_prefetch(uint64_t key) {
+  const tt_entry* first = tt_table.entries + (uint32_t(key) & tt_table.index_mask);
+  __builtin_prefetch(first);
+  __builtin_prefetch(first + tt_cluster_size - 1);  // a cluster may straddle two cache lines
+}
+
 // Search values are relative to the root, table values relative to the node:
 // mate scores move by one per ply, known results by 40 per ply.
 constexpr int tt_value_to_table(int value, int height) {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "search/second_thread.h"
 #include "shell/engine.h"
 #include "shell/line_input.h"
 #include "shell/position_command.h"
+#include "search/second_thread.h"
 #include "shell/output.h"
 #include "shell/pending_search.h"
 #include "shell/setoption.h"

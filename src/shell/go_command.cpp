@@ -147,13 +147,17 @@ void search_start() {
   search_limits& lim = current_limits;
   // Ten lines at most: the search keeps ten line and report records per thread.
   lim.multipv = std::clamp(option_read_int("MultiPV") - 1, 0, max_multipv_lines - 1);
-  for (int t = 0; t < search_thread_count; ++t) thread_contexts[t].progress.multipv_index = 0;
+  thread_contexts[0].progress.multipv_index = 0;
 
-  std::memcpy(&root_position, &current_position, sizeof(position));
+  root_position = current_position;
 
   if (option_read_bool("OwnBook") && !lim.infinite) {
     const move book_move = book_move_choose(root_position);
     if (book_move != move_none) {
+      // The clock of this answer, not the one left running by the previous search.
+      search_progress& progress = thread_contexts[0].progress;
+      progress.timer = search_timer{};
+      search_timer_start(progress);
       root_line& line = thread_contexts[0].lines[0];
       line.move = book_move;
       line.value = 1;
@@ -177,11 +181,12 @@ void search_start() {
   // Read once, before any helper thread runs, so that the threads only read them.
   search_settings_read();
   tt_new_search(tt_table);
-  second_thread_start();
+  if (search_thread_count > 1) {
+    thread_contexts[1].progress.multipv_index = 0;
+    second_thread_start();
+  }
   search_thread_run(0);
-  // The best move and the statistics read the second thread's records: it must
-  // have left its driver first.
-  second_thread_stop_and_wait();
+  if (search_thread_count > 1) second_thread_stop_and_wait();
 }
 
 void parse_go(const char* line) {

@@ -102,6 +102,41 @@ TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
   EXPECT_TRUE(engine_->read_until_prefix("uciok", reply_ms).has_value());
 }
 
+// The last "score cp" of a search of `fen` to depth 8, or 0 when there is none.
+int searched_score(child_process& engine, const std::string& fen) {
+  engine.send("position fen " + fen);
+  engine.send("go depth 8");
+  std::vector<std::string> seen;
+  if (!engine.read_until_prefix("bestmove ", 60000, &seen)) return 0;
+  int score = 0;
+  for (const std::string& line : seen) {
+    const std::size_t at = line.find(" score cp ");
+    if (at != std::string::npos) score = std::stoi(line.substr(at + 10));
+  }
+  return score;
+}
+
+// With build/egbb/ the search scores king and queen against king as a known win (or loss)
+// long before it could see the mate; without it, as a material advantage.
+TEST_P(UciBitbases, SearchScoresThreeManEndingsFromTheBitbases) {
+  engine_->drain(300);
+  const std::string egbb = kelm_test::build_dir() + "/egbb/";
+  if (!std::filesystem::exists(egbb + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
+  const std::string white_to_move = "8/8/8/4k3/8/8/8/3QK3 w - - 0 1";
+  const std::string black_to_move = "8/8/8/4k3/8/8/8/3QK3 b - - 0 1";
+  const int plain = searched_score(*engine_, white_to_move);
+  EXPECT_GT(plain, 0);
+  EXPECT_LE(plain, 3000);
+
+  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  const int won = searched_score(*engine_, white_to_move);
+  EXPECT_GT(won, 3000);
+  EXPECT_LT(won, 29744);
+  const int lost = searched_score(*engine_, black_to_move);
+  EXPECT_LT(lost, -3000);
+  EXPECT_GT(lost, -29744);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, UciBitbases, ::testing::Values("kelm", "kelm_dual"));
 
 }  // namespace

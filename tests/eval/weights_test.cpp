@@ -10,7 +10,7 @@ namespace {
 
 int index_of(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
-TEST(Weights, PercentagesBecomeSixteenthsOfSixteen) {
+TEST(Weights, PercentagesBecomeWeightsIn256ths) {
   EXPECT_EQ(percent_to_weight(0), 0);
   EXPECT_EQ(percent_to_weight(33), 84);
   EXPECT_EQ(percent_to_weight(50), 128);

@@ -252,9 +252,9 @@ TEST(MatchRunner, ClocksRunDownAndIncrementsAreAdded) {
   EXPECT_EQ(go_lines[0], "go wtime 1000 btime 1000 winc 100 binc 100");
   long wtime = 0, btime = 0;
   ASSERT_EQ(std::sscanf(go_lines[1].c_str(), "go wtime %ld btime %ld", &wtime, &btime), 2) << go_lines[1];
-  // 200 ms thinking and 100 ms increment: about 900 left.
+  // At least 200 ms thinking and a 100 ms increment: at most 900 left, and the move counted once.
   EXPECT_LE(wtime, 900);
-  EXPECT_GE(wtime, 800);
+  EXPECT_GE(wtime, 750);
   EXPECT_GE(btime, 1000);  // beta answers at once and gains its increment
 }
 

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "search/go_e2e_support.h"
+#include "support/search_session.h"
 #include "support/paths.h"
 
 namespace {
@@ -21,24 +21,78 @@ using clock_type = std::chrono::steady_clock;
 
 const char middlegame[] = "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7";
 
+// Line shapes in words separated by single blanks: "#" an unsigned number, "-#" a
+// signed one, "move" a move in coordinate notation, "a|b" one of the words, a leading
+// "?" an optional word, and "moves..." one or more moves up to the end of the line.
+bool is_number(const std::string& word, bool signed_allowed) {
+  std::size_t i = signed_allowed && !word.empty() && word[0] == '-' ? 1 : 0;
+  if (i >= word.size()) return false;
+  for (; i < word.size(); ++i)
+    if (word[i] < '0' || word[i] > '9') return false;
+  return true;
+}
+
+bool is_move(const std::string& word) {
+  if (word.size() != 4 && word.size() != 5) return false;
+  for (int i = 0; i < 4; ++i) {
+    const char c = word[i];
+    if (i % 2 == 0 ? (c < 'a' || c > 'h') : (c < '1' || c > '8')) return false;
+  }
+  return word.size() == 4 || std::string("nbrq").find(word[4]) != std::string::npos;
+}
+
+bool word_fits(const std::string& word, const std::string& shape) {
+  if (shape == "#") return is_number(word, false);
+  if (shape == "-#") return is_number(word, true);
+  if (shape == "move") return is_move(word);
+  std::istringstream choices(shape);
+  std::string choice;
+  while (std::getline(choices, choice, '|'))
+    if (word == choice) return true;
+  return false;
+}
+
+bool line_matches(const std::string& line, const std::string& pattern) {
+  std::vector<std::string> words, shapes;
+  std::istringstream line_words(line), pattern_words(pattern);
+  for (std::string w; line_words >> w;) words.push_back(w);
+  for (std::string w; pattern_words >> w;) shapes.push_back(w);
+  std::string rebuilt;
+  for (const std::string& w : words) rebuilt += (rebuilt.empty() ? "" : " ") + w;
+  if (rebuilt != line) return false;  // stray blanks
+  std::size_t i = 0;
+  for (const std::string& shape : shapes) {
+    if (shape == "moves...") {
+      if (i >= words.size()) return false;
+      for (; i < words.size(); ++i)
+        if (!is_move(words[i]) && words[i] != "null") return false;
+      return true;
+    }
+    const bool optional = shape[0] == '?';
+    const std::string wanted = optional ? shape.substr(1) : shape;
+    if (i < words.size() && word_fits(words[i], wanted)) {
+      ++i;
+    } else if (!optional) {
+      return false;
+    }
+  }
+  return i == words.size();
+}
+
 // Every "info" line family the search prints, in its exact form.
 struct info_family {
   const char* name;
-  std::regex form;
+  const char* form;
 };
-
-const std::string moves_text = "[a-h][1-8][a-h][1-8][nbrq]?( [a-h][1-8][a-h][1-8][nbrq]?| null)*";
 
 const std::vector<info_family>& info_families() {
   static const std::vector<info_family> families = {
-      {"depth", std::regex("^info depth [0-9]+$")},
-      {"iteration", std::regex("^info depth [0-9]+ seldepth [0-9]+ time [0-9]+ nodes [0-9]+ nps [0-9]+$")},
-      {"multipv", std::regex("^info multipv [0-9]+ depth [0-9]+ seldepth [0-9]+ score (cp|mate) -?[0-9]+"
-                             "( lowerbound| upperbound)? time [0-9]+ nodes [0-9]+ pv " +
-                             moves_text + "$")},
-      {"currmove", std::regex("^info currmove [a-h][1-8][a-h][1-8][nbrq]? currmovenumber [0-9]+$")},
-      {"statistics", std::regex("^info time [0-9]+ nodes [0-9]+ nps [0-9]+ cpuload [0-9]+$")},
-      {"hashfull", std::regex("^info hashfull [0-9]+$")},
+      {"depth", "info depth #"},
+      {"iteration", "info depth # seldepth # time # nodes # nps #"},
+      {"multipv", "info multipv # depth # seldepth # score cp|mate -# ?lowerbound|upperbound time # nodes # pv moves..."},
+      {"currmove", "info currmove move currmovenumber #"},
+      {"statistics", "info time # nodes # nps # cpuload #"},
+      {"hashfull", "info hashfull #"},
   };
   return families;
 }
@@ -52,7 +106,7 @@ std::vector<int> check_search_output(const std::vector<std::string>& lines, cons
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     bool known = false;
     for (std::size_t f = 0; f < info_families().size(); ++f) {
-      if (std::regex_match(lines[i], info_families()[f].form)) {
+      if (line_matches(lines[i], info_families()[f].form)) {
         ++counts[f];
         known = true;
         break;
@@ -63,7 +117,8 @@ std::vector<int> check_search_output(const std::vector<std::string>& lines, cons
   const std::string best = bestmove_of(lines.back());
   EXPECT_FALSE(best.empty()) << "no bestmove; last line: " << lines.back();
   if (!best.empty()) {
-    EXPECT_TRUE(std::regex_match(lines.back(), std::regex("^bestmove \\S+( ponder \\S+)?$"))) << lines.back();
+    EXPECT_TRUE(line_matches(lines.back(), "bestmove move") || line_matches(lines.back(), "bestmove move ponder move"))
+        << lines.back();
     EXPECT_TRUE(move_is_legal(position_line, best)) << lines.back() << " in " << position_line;
   }
   return counts;
@@ -370,13 +425,16 @@ TEST(GoEndToEnd, OwnBookAnswersFromTheBookWithoutSearching) {
   KELM_REQUIRE_SHARED(book, "performance.bin");
   engine_under_test engine;
   engine.send("setoption name BookFile value " + book);
+  engine.position("position fen 8/8/4k3/8/8/8/4P3/4K3 w - - 0 1");  // not in the book: a search
+  check_search_output(engine.go("go depth 3"), engine.position_line());
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
   engine.position("position startpos");
   const std::vector<std::string> lines = engine.go("go wtime 60000 btime 60000", 10000);
   check_search_output(lines, engine.position_line());
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_TRUE(std::regex_match(lines[0], std::regex("^info multipv 1 depth 1 seldepth 0 score cp 1 time [0-9]+ nodes 0 pv "
-                                                    "[a-h][1-8][a-h][1-8]$")))
-      << lines[0];
+  EXPECT_TRUE(line_matches(lines[0], "info multipv 1 depth 1 seldepth 0 score cp 1 time # nodes 0 pv move")) << lines[0];
+  // A book answer takes no time, even after an earlier search left its clock running.
+  EXPECT_LT(info_field(lines[0], "time").value_or(99999), 500) << lines[0];
   // "go infinite" never asks the book.
   engine.send("go infinite");
   const std::vector<std::string> early = engine.collect_for(500);

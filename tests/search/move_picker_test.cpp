@@ -75,12 +75,12 @@ TEST_F(MovePicker, QuietMovesCarryTheirCutoffRatio) {
   bool seen = false;
   for (move m; (m = picker_next(picker, 0)) != 0;) {
     if (m == quiet) {
-      EXPECT_EQ(picker.history_value, 3 * 16384 / 4);
+      EXPECT_EQ(picker_history_value(picker, 0), 3 * 16384 / 4);
       seen = true;
     } else if (move_is_tactical(pos, m)) {
-      EXPECT_EQ(picker.history_value, 16384);
+      EXPECT_EQ(picker_history_value(picker, 0), 16384);
     } else {
-      EXPECT_EQ(picker.history_value, 16384) << move_text(m);  // hits and tries both 1
+      EXPECT_EQ(picker_history_value(picker, 0), 16384) << move_text(m);  // hits and tries both 1
     }
   }
   EXPECT_TRUE(seen);

@@ -78,6 +78,39 @@ TEST_F(SearchNode, MateAndStalemateScoresAreNotStored) {
   }
 }
 
+TEST_F(SearchNode, ShallowMateBoundCutsOffOnlyInZeroWindows) {
+  position& pos = set_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+  const move planted = find_move(pos, "a2a3");
+  const int height = 2;
+  tt_store(pos.hash, planted, 1, bound_lower, tt_value_to_table(30000 - 9, height));
+  const int64_t before = thread_contexts[0].progress.nodes;
+  EXPECT_EQ(search_node(pos, 99, 100, 5, height, pv, node_cut, false, 0), 30000 - 9);
+  EXPECT_EQ(thread_contexts[0].progress.nodes - before, 1);  // no move was searched
+
+  // An open window searches; the planted move is tried first and the mate claim is ignored.
+  const int value = search_node(pos, -30000, 30000, 3, height, pv, node_pv, false, 0);
+  EXPECT_LT(value, 3000);
+  EXPECT_GT(thread_contexts[0].progress.nodes - before, 100);
+  // An exact entry deep enough is not used in a principal-variation node either.
+  tt_store(pos.hash, planted, 20, bound_exact, 777);
+  EXPECT_NE(search_node(pos, -30000, 30000, 2, height, pv, node_pv, false, 0), 777);
+  EXPECT_EQ(search_node(pos, -30000, 30000, 2, height, pv, node_all, false, 0), 777);
+}
+
+TEST_F(SearchNode, NullMoveFailHighStoresALowerBoundWithoutMove) {
+  // White is a queen up: passing the move still leaves it far above beta.
+  position& pos = set_position("4k3/pppp4/8/8/8/8/PPPP4/QQ2K3 w - - 0 1");
+  const int value = search_node(pos, -501, -500, 4, 2, pv, node_cut, false, 0);
+  EXPECT_GE(value, -500);
+  EXPECT_LE(value, 29744);
+  tt_probe_result hit;
+  ASSERT_TRUE(tt_probe(pos.hash, hit));
+  EXPECT_EQ(hit.best, 0);
+  EXPECT_EQ(hit.bound, bound_lower);
+  EXPECT_EQ(hit.depth, 4);
+  EXPECT_EQ(tt_value_from_table(hit.value, 2), value);
+}
+
 TEST_F(SearchNode, FiftyMoveRuleGivesWayToMate) {
   struct row {
     const char* fen;

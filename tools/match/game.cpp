@@ -1,6 +1,7 @@
 #include "match/game.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -59,6 +60,26 @@ void forfeit(game_record& game, game_end end, int engine, colour side, std::stri
 }
 
 }  // namespace
+
+std::string eval_text(const std::string& info_line) {
+  const std::vector<std::string> words = split_words(info_line);
+  std::string score, depth;
+  for (size_t i = 0; i + 1 < words.size(); ++i) {
+    if (words[i] == "depth" && depth.empty()) depth = words[i + 1];
+    if (words[i] != "score" || i + 2 >= words.size()) continue;
+    const int value = std::atoi(words[i + 2].c_str());
+    char text[32];
+    if (words[i + 1] == "cp") {
+      std::snprintf(text, sizeof text, "%+.2f", value / 100.0);
+      score = text;
+    } else if (words[i + 1] == "mate") {
+      std::snprintf(text, sizeof text, "%sM%d", value < 0 ? "-" : "+", value < 0 ? -value : value);
+      score = text;
+    }
+  }
+  if (score.empty()) return "";
+  return depth.empty() ? score : score + "/" + depth;
+}
 
 game_record play_game(const match_config& config, const opening& start, int number, int white_engine) {
   game_record game;
@@ -142,6 +163,7 @@ game_record play_game(const match_config& config, const opening& start, int numb
       break;
     }
     game.move_ms.push_back(reply.elapsed_ms);
+    game.move_evals.push_back(eval_text(reply.last_score_info));
     if (reply.elapsed_ms > clock_ms[side] + config.time_tolerance_ms) {
       forfeit(game, game_end::time_forfeit, engine, side,
               "moved after " + std::to_string(reply.elapsed_ms) + " ms with " + std::to_string(clock_ms[side]) +

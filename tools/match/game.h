@@ -34,6 +34,7 @@ struct game_record {
   const opening* start = nullptr;
   std::vector<std::string> san;           // every move of the game, the opening's included
   std::vector<int64_t> move_ms;           // the engines' thinking time, one per engine move
+  std::vector<std::string> move_evals;    // the engine's score and depth ("+0.35/12"), or empty
   int opening_plies = 0;
   int fullmove_start = 1;                 // move number of the first move
   bool black_starts = false;
@@ -42,5 +43,9 @@ struct game_record {
   int fault_engine = -1;                  // engine at fault, for the fault ends
   std::string detail;                     // what the engine at fault did
 };
+
+// Score and depth of an engine's "info" line as PGN readers show them: "+0.35/12", "-M3/9"; empty
+// when the line carries no score.
+std::string eval_text(const std::string& info_line);
 
 game_record play_game(const match_config& config, const opening& start, int number, int white_engine);

@@ -55,9 +55,11 @@ std::string elo_text(const engine_tally& t) {
   const double variance = (t.wins * std::pow(1.0 - score, 2) + t.draws * std::pow(0.5 - score, 2) +
                            t.losses * std::pow(score, 2)) / n;
   const double margin = 1.96 * std::sqrt(variance / n);
-  const double low = std::max(score - margin, 1e-6), high = std::min(score + margin, 1.0 - 1e-6);
-  return format("Elo difference: %+.1f (95%% interval %+.1f .. %+.1f)", elo_of(score), elo_of(low),
-                elo_of(high));
+  auto bound = [](double s) {
+    return s <= 0.0 ? std::string("-inf") : s >= 1.0 ? std::string("+inf") : format("%+.1f", elo_of(s));
+  };
+  return format("Elo difference: %+.1f (95%% interval %s .. %s)", elo_of(score), bound(score - margin).c_str(),
+                bound(score + margin).c_str());
 }
 
 std::string game_line(const match_config& config, const game_record& game, int total) {
@@ -136,7 +138,10 @@ int run_match(const match_config& config, const std::vector<opening>& openings, 
       const game_record game = play_game(config, start, index + 1, index % 2);
       std::lock_guard<std::mutex> hold(report_lock);
       match_summary_add(summary, game);
-      std::fprintf(out, "%s\n", game_line(config, game, config.games).c_str());
+      const engine_tally& a = summary.engines[0];
+      const engine_tally& b = summary.engines[1];
+      std::fprintf(out, "%s; score %.1f-%.1f\n", game_line(config, game, config.games).c_str(),
+                   a.wins + 0.5 * a.draws, b.wins + 0.5 * b.draws);
       std::fflush(out);
       if (pgn) {
         std::fputs(game_pgn(config, game).c_str(), pgn);

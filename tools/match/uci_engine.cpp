@@ -62,6 +62,7 @@ engine_reply uci_engine::no_answer(const char* waiting_for, bool time_up) {
 engine_reply uci_engine::await(const std::string& prefix, int64_t timeout_ms, const char* waiting_for) {
   const int64_t start = monotonic_ms();
   const int64_t deadline = start + timeout_ms;
+  std::string last_score_info;
   for (;;) {
     const int64_t left = deadline - monotonic_ms();
     std::optional<std::string> line = process_->read_line(clamp_timeout(left));
@@ -71,8 +72,10 @@ engine_reply uci_engine::await(const std::string& prefix, int64_t timeout_ms, co
       engine_reply reply;
       reply.line = *line;
       reply.elapsed_ms = monotonic_ms() - start;
+      reply.last_score_info = std::move(last_score_info);
       return reply;
     }
+    if (line->rfind("info ", 0) == 0 && line->find(" score ") != std::string::npos) last_score_info = *line;
   }
 }
 

@@ -17,6 +17,7 @@ struct engine_reply {
   std::string line;    // the "bestmove" line when no fault
   bool unrequested = false;  // `line` was waiting before the request: a second answer to an earlier one
   int64_t elapsed_ms = 0;  // wall time from sending "go" to reading the reply
+  std::string last_score_info;  // the last "info" line with a score before the reply
   std::string detail;  // what went wrong, for the report
 };
 

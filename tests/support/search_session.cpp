@@ -1,4 +1,4 @@
-#include "search/go_e2e_support.h"
+#include "support/search_session.h"
 
 #include <chrono>
 #include <cstdlib>

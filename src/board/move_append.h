@@ -1,0 +1,37 @@
+// Appending moves to a move list, with the promotion expansion shared by every generator.
+#pragma once
+
+#include "board/geometry.h"
+#include "board/movegen.h"
+
+namespace move_append {
+
+// With `checked`, a full list takes no more moves (only crowded set-up positions get there).
+template <bool checked>
+inline void add(move_list& list, move m) {
+  if constexpr (checked) {
+    if (list.count >= move_list_size) return;
+  }
+  list.moves[list.count++] = m;
+}
+
+template <bool checked>
+inline void add_move(move_list& list, square from, square to, int kind = 0) {
+  add<checked>(list, make_move_code(from, to, kind));
+}
+
+// A pawn move, expanded into queen, knight, rook and bishop promotions on the last rank.
+template <bool checked>
+inline void add_pawn_move(move_list& list, square from, square to) {
+  if (back_rank_flag[to]) {
+    move base = make_move_code(from, to);
+    add<checked>(list, static_cast<move>(base | move_promote_queen));
+    add<checked>(list, static_cast<move>(base | move_promote_knight));
+    add<checked>(list, static_cast<move>(base | move_promote_rook));
+    add<checked>(list, static_cast<move>(base | move_promote_bishop));
+  } else {
+    add_move<checked>(list, from, to);
+  }
+}
+
+}  // namespace move_append

@@ -1,0 +1,118 @@
+// The book as a GUI meets it: the real programs over pipes, started in a directory that
+// holds the book under its default name, performance.bin.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "book_fixture.h"
+#include "common/child_process.h"
+#include "support/paths.h"
+
+namespace {
+
+constexpr int reply_ms = 10000;
+constexpr int search_ms = 60000;
+
+class UciBook : public ::testing::TestWithParam<const char*> {
+ protected:
+  static void SetUpTestSuite() { board_tables_init(); }  // for the keys of the books written here
+  void SetUp() override { ASSERT_TRUE(work_.ok()); }
+  void TearDown() override {
+    if (engine_ && engine_->running()) {
+      engine_->send("quit");
+      EXPECT_EQ(engine_->wait_exit(reply_ms), 0);
+    }
+  }
+
+  void start() {
+    engine_ = std::make_unique<child_process>(kelm_test::build_dir() + "/" + GetParam(), std::vector<std::string>{},
+                                              work_.path());
+    ASSERT_TRUE(engine_->running());
+    engine_->send("uci");
+    ASSERT_TRUE(engine_->read_until_prefix("uciok", reply_ms));
+  }
+
+  // The move of "bestmove ..." after `go` in `position_line`, and every line before it.
+  std::string best_move(const std::string& position_line, const std::string& go, std::vector<std::string>* seen) {
+    engine_->send(position_line);
+    engine_->send(go);
+    const auto line = engine_->read_until_prefix("bestmove ", search_ms, seen);
+    if (!line) return "";
+    const std::size_t end = line->find(' ', 9);
+    return line->substr(9, end == std::string::npos ? std::string::npos : end - 9);
+  }
+
+  static bool searched(const std::vector<std::string>& lines) {
+    for (const std::string& l : lines) {
+      if (l.rfind("info depth ", 0) == 0 || l.find(" depth 3 ") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  scratch_dir work_;
+  std::unique_ptr<child_process> engine_;
+};
+
+TEST_P(UciBook, DefaultBookInTheWorkingDirectoryAnswersTheOpening) {
+  KELM_REQUIRE_SHARED(path, "performance.bin");
+  std::filesystem::create_symlink(path, work_.file("performance.bin"));
+  start();
+  const std::set<std::string> listed = {"e2e4", "d2d4", "c2c4"};
+  for (int game = 0; game < 4; ++game) {
+    engine_->send("ucinewgame");
+    std::vector<std::string> seen;
+    const std::string played = best_move("position startpos", "go depth 12", &seen);
+    EXPECT_TRUE(listed.count(played)) << played;
+    EXPECT_FALSE(searched(seen)) << "a book move is played without a search";
+  }
+  // Infinite searches do not ask the book.
+  engine_->send("position startpos");
+  engine_->send("go infinite");
+  engine_->drain(300);
+  engine_->send("stop");
+  EXPECT_TRUE(engine_->read_until_prefix("bestmove ", search_ms));
+
+  // Without OwnBook the engine searches.
+  engine_->send("setoption name OwnBook value false");
+  std::vector<std::string> seen;
+  EXPECT_FALSE(best_move("position startpos", "go depth 3", &seen).empty());
+  EXPECT_TRUE(searched(seen));
+}
+
+TEST_P(UciBook, CastleWrittenOnTheRookSquareIsPlayed) {
+  const char* fen = "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1";
+  const position pos = position_from(fen);
+  work_.write("castles.bin", book_bytes({{pos.hash, book_move_word("e1h1"), 1}}));
+  start();
+  engine_->send("setoption name BookFile value castles.bin");
+  std::vector<std::string> seen;
+  EXPECT_EQ(best_move(std::string("position fen ") + fen, "go depth 12", &seen), "e1g1");
+  EXPECT_FALSE(searched(seen));
+}
+
+// A missing book, noise and a directory under the book's name: the engine searches.
+TEST_P(UciBook, MissingOrBrokenBooksMakeTheEngineSearch) {
+  std::mt19937 random(3);
+  std::vector<unsigned char> noise(40000);
+  for (unsigned char& b : noise) b = static_cast<unsigned char>(random());
+  work_.write("noise.bin", noise);
+  std::filesystem::create_directory(work_.file("folder.bin"));
+  start();
+  for (const char* book : {"absent.bin", "noise.bin", "folder.bin"}) {
+    engine_->send(std::string("setoption name BookFile value ") + book);
+    std::vector<std::string> seen;
+    EXPECT_FALSE(best_move("position startpos", "go depth 3", &seen).empty()) << book;
+    for (const std::string& line : seen) EXPECT_EQ(line.find("book"), std::string::npos) << line;
+    EXPECT_TRUE(searched(seen)) << book;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, UciBook, ::testing::Values("kelm", "kelm_dual"));
+
+}  // namespace
