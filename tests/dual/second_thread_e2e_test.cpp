@@ -1,5 +1,6 @@
-// End-to-end: kelm_dual's two search threads over pipes. Under ThreadSanitizer a race
-// in the child ends it, so these also check the two threads meet race-free.
+// End-to-end: kelm_dual's two search threads over pipes, watched through the processor
+// time the system counts for each thread. Under ThreadSanitizer a race in the child
+// ends it, so these also check the two threads meet race-free.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "dual/thread_activity.h"
+#include "support/paths.h"
+#include "support/scratch/scratch_dir.h"
 #include "support/search_session.h"
 
 namespace {
@@ -16,6 +20,22 @@ using kelm_test::engine_under_test;
 using kelm_test::info_field;
 using kelm_test::move_is_legal;
 using kelm_test::starts_with;
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// The statistics line sent just before "bestmove".
+std::string final_statistics(const std::vector<std::string>& lines) {
+  for (std::size_t i = lines.size(); i-- > 0;)
+    if (starts_with(lines[i], "info time ") && lines[i].find(" cpuload ") != std::string::npos) return lines[i];
+  return "";
+}
+
+// Ends the session and checks that it ended cleanly (a sanitizer report would not).
+void expect_clean_quit(engine_under_test& engine) {
+  engine.send("quit");
+  EXPECT_EQ(engine.child().wait_exit(kelm_test::reply_ms), 0);
+  EXPECT_EQ(engine.child().error_text(), "");
+}
 
 const char middlegame[] = "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7";
 
@@ -54,35 +74,81 @@ TEST(SecondThread, EverySearchOfALongSeriesIsAnswered) {
   }
 }
 
+// While "go infinite" runs the second thread uses the processor; "stop" brings the
+// best move, and from then on no thread does: the second one has stopped as well.
 TEST(SecondThread, StopEndsBothThreadsOfAnInfiniteSearch) {
   engine_under_test engine("kelm_dual");
+  const pid_t pid = dual_test::engine_child_pid();
+  const long asleep = dual_test::second_thread_ticks(pid);
+  ASSERT_GE(asleep, 0) << "second search thread not found";
   engine.position(middlegame);
   engine.send("go infinite");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  pause_ms(1000);
+  EXPECT_GE(dual_test::second_thread_ticks(pid) - asleep, 5) << "the second thread is not searching";
   engine.send("stop");
   expect_legal_answer(engine.until_bestmove(10000), engine.position_line());
+
+  const long process_after = dual_test::process_ticks(pid);
+  const long second_after = dual_test::second_thread_ticks(pid);
+  pause_ms(500);
+  EXPECT_LE(dual_test::second_thread_ticks(pid) - second_after, 1);
+  EXPECT_LE(dual_test::process_ticks(pid) - process_after, 10) << "something still searches after bestmove";
+
   // Both threads are idle again: the next search runs normally.
   expect_legal_answer(engine.go("go depth 4"), engine.position_line());
+  expect_clean_quit(engine);
 }
 
-TEST(SecondThread, QuitEndsTheProcessWhileIdleOrSearching) {
-  {
-    engine_under_test engine("kelm_dual");
-    engine.send("quit");
-    const auto status = engine.child().wait_exit(10000);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 0);
-  }
-  {
-    engine_under_test engine("kelm_dual");
-    engine.position(middlegame);
-    engine.send("go infinite");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    engine.send("quit");
-    const auto status = engine.child().wait_exit(10000);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 0);
-  }
+// An infinite search that has run out of iterations holds its best move; "stop"
+// releases it at once, with both threads long finished.
+TEST(SecondThread, StopAfterAnInfiniteSearchRanOutOfDepth) {
+  engine_under_test engine("kelm_dual");
+  engine.position("position fen 7k/8/8/8/8/8/8/K7 w - - 0 1");
+  engine.send("go infinite");
+  pause_ms(1500);
+  engine.send("stop");
+  expect_legal_answer(engine.until_bestmove(10000), engine.position_line());
+  expect_clean_quit(engine);
+}
+
+struct quit_case {
+  const char* name;
+  std::vector<std::string> before;  // lines sent after the first "isready"
+};
+
+// Test names in place of raw bytes in the test listing.
+void PrintTo(const quit_case& c, std::ostream* out) { *out << c.name; }
+
+class QuitWhile : public ::testing::TestWithParam<quit_case> {};
+
+// "quit" ends the process at once with status 0, whatever the second thread is doing.
+TEST_P(QuitWhile, EndsTheProcessPromptly) {
+  engine_under_test engine("kelm_dual");
+  for (const std::string& line : GetParam().before) engine.send(line);
+  if (!GetParam().before.empty()) pause_ms(500);
+  engine.send("quit");
+  EXPECT_EQ(engine.child().wait_exit(5000), 0);
+  EXPECT_EQ(engine.child().error_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, QuitWhile,
+    ::testing::Values(quit_case{"IdleSecondThreadWaiting", {}},
+                      quit_case{"AfterASearch", {"position startpos", "go depth 5"}},
+                      quit_case{"DuringInfiniteSearch", {"position startpos", "go infinite"}},
+                      quit_case{"WhilePondering", {"position startpos moves e2e4", "go ponder wtime 60000 btime 60000"}},
+                      quit_case{"DuringTimedSearch", {"position startpos", "go wtime 600000 btime 600000"}}),
+    [](const ::testing::TestParamInfo<quit_case>& p) { return p.param.name; });
+
+// Before the one-time initialisation there is no second thread yet.
+TEST(SecondThread, QuitBeforeTheSecondThreadExists) {
+  const scratch_dir directory;
+  child_process engine(kelm_test::build_dir() + "/kelm_dual", {}, directory.path());
+  engine.send("uci");
+  ASSERT_TRUE(engine.read_until_prefix("uciok", kelm_test::reply_ms));
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(5000), 0);
+  EXPECT_EQ(engine.error_text(), "");
 }
 
 TEST(SecondThread, ForcedAndAbsentMovesAreAnsweredLegally) {
@@ -94,6 +160,66 @@ TEST(SecondThread, ForcedAndAbsentMovesAreAnsweredLegally) {
   const std::vector<std::string> none = engine.go("go depth 10");
   ASSERT_FALSE(none.empty());
   EXPECT_EQ(none.back(), "bestmove a1a1");
+}
+
+struct play_case {
+  const char* name;
+  const char* position_line;
+  const char* go_line;
+  const char* expected;  // the only acceptable answer, or nullptr: any legal move
+};
+
+void PrintTo(const play_case& c, std::ostream* out) { *out << c.name; }
+
+class DualPlays : public ::testing::TestWithParam<play_case> {};
+
+TEST_P(DualPlays, AnswersWithALegalMove) {
+  const play_case& c = GetParam();
+  engine_under_test engine("kelm_dual");
+  engine.position(c.position_line);
+  const std::vector<std::string> lines = engine.go(c.go_line);
+  expect_legal_answer(lines, engine.position_line());
+  if (c.expected != nullptr) {
+    EXPECT_EQ(bestmove_of(lines.back()), c.expected);
+  }
+  expect_clean_quit(engine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, DualPlays,
+    ::testing::Values(
+        play_case{"OpeningClock", "position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5 a7a6",
+                  "go wtime 3000 btime 3000 winc 100 binc 100", nullptr},
+        play_case{"MateInOne", "position fen r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4",
+                  "go depth 6", "h5f7"},
+        play_case{"PawnEnding", "position fen 8/8/8/4k3/8/8/4P3/4K3 w - - 0 1", "go depth 14", nullptr}),
+    [](const ::testing::TestParamInfo<play_case>& p) { return p.param.name; });
+
+// A book move is sent without a search: the second thread is not woken, so it uses no
+// processor time and the statistics count no node. A search out of the book before
+// it shows that the thread is seen working when it does search (and leaves it root
+// moves that it would search again if the book move woke it).
+TEST(SecondThread, BookMoveLeavesTheSecondThreadAsleep) {
+  KELM_REQUIRE_SHARED(book, "performance.bin");
+  engine_under_test engine("kelm_dual");
+  engine.send("setoption name BookFile value " + book);
+  ASSERT_TRUE(engine.ready());
+  const pid_t pid = dual_test::engine_child_pid();
+  const long before_search = dual_test::second_thread_ticks(pid);
+  ASSERT_GE(before_search, 0) << "second search thread not found";
+
+  engine.position("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+  expect_legal_answer(engine.go("go movetime 500"), engine.position_line());
+  const long after_search = dual_test::second_thread_ticks(pid);
+  EXPECT_GE(after_search - before_search, 3) << "a real search did not wake the second thread";
+
+  engine.position("position startpos");
+  const std::vector<std::string> lines = engine.go("go wtime 60000 btime 60000");
+  expect_legal_answer(lines, engine.position_line());
+  EXPECT_EQ(info_field(final_statistics(lines), "nodes").value_or(-1), 0) << final_statistics(lines);
+  pause_ms(500);
+  EXPECT_LE(dual_test::second_thread_ticks(pid) - after_search, 1) << "the second thread ran for a book move";
+  expect_clean_quit(engine);
 }
 
 }  // namespace
