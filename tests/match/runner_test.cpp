@@ -10,48 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
 #include "match/openings.h"
 #include "match/referee.h"
+#include "match_run.h"
 #include "support/paths.h"
 
 namespace {
-
-struct match_run {
-  int status = -1;
-  std::vector<std::string> lines;    // standard output
-  std::string errors;                // standard error
-  std::map<std::string, std::string> summary;  // the fields of the closing MATCH line
-  std::string field(const std::string& name) const {
-    const auto it = summary.find(name);
-    return it == summary.end() ? std::string("(absent)") : it->second;
-  }
-  std::string text() const {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\n";
-    return all + errors;
-  }
-};
-
-match_run run_runner(const std::vector<std::string>& args, int timeout_ms = 60000) {
-  match_run run;
-  child_process runner(kelm_test::build_dir() + "/kelm_match", args);
-  EXPECT_TRUE(runner.running());
-  while (std::optional<std::string> line = runner.read_line(timeout_ms)) run.lines.push_back(*line);
-  const std::optional<int> status = runner.wait_exit(timeout_ms);
-  if (!status) runner.kill_now();
-  run.status = status.value_or(-1);
-  run.errors = runner.error_text();
-  if (!run.lines.empty() && run.lines.back().rfind("MATCH ", 0) == 0) {
-    std::istringstream in(run.lines.back().substr(6));
-    std::string field;
-    while (in >> field) {
-      const size_t eq = field.find('=');
-      if (eq != std::string::npos) run.summary[field.substr(0, eq)] = field.substr(eq + 1);
-    }
-  }
-  return run;
-}
 
 std::string scripted() { return kelm_test::build_dir() + "/scripted_engine"; }
 
@@ -131,7 +95,7 @@ TEST(MatchRunner, ScoresAndReportsEachEnding) {
     } else {
       args.insert(args.end(), {"--openings", temp_file("opening.txt", c.opening + "\n")});
     }
-    const match_run run = run_runner(args);
+    const match_run run = run_match_runner(args);
     EXPECT_EQ(run.status, c.status) << run.text();
     if (run.field("games") != "1") {
       ADD_FAILURE() << "no summary\n" << run.text();
@@ -152,7 +116,7 @@ TEST(MatchRunner, ScoresAndReportsEachEnding) {
 }
 
 TEST(MatchRunner, MissingProgramCountsAsCrash) {
-  const match_run run = run_runner(
+  const match_run run = run_match_runner(
       {"--engine", "/nonexistent/engine", "name=ghost", "--engine", scripted(), "--games", "1", "--openings", "none"});
   EXPECT_EQ(run.status, 1) << run.text();
   EXPECT_EQ(run.field("crashes"), "1") << run.text();
@@ -162,7 +126,7 @@ TEST(MatchRunner, MissingProgramCountsAsCrash) {
 
 TEST(MatchRunner, CountsFaultsAgainstTheEngineThatMadeThem) {
   // Four games with colours alternating: beta crashes in each, whichever colour it has.
-  const match_run run = run_runner(concat({engine("alpha", {}), engine("beta", {"--crash-at", "1"}),
+  const match_run run = run_match_runner(concat({engine("alpha", {}), engine("beta", {"--crash-at", "1"}),
                                            {"--games", "4", "--tc", "5", "--concurrency", "2"}}));
   EXPECT_EQ(run.status, 1) << run.text();
   EXPECT_EQ(run.field("wins1"), "4") << run.text();
@@ -176,7 +140,7 @@ TEST(MatchRunner, CountsFaultsAgainstTheEngineThatMadeThem) {
 TEST(MatchRunner, OpeningsAreSharedByColourSwappedPairsAndPgnReplays) {
   referee_tables_init();
   const std::string pgn = temp_file("games.pgn", "");
-  const match_run run = run_runner(concat({engine("alpha", {"--seed", "7"}), engine("beta", {"--seed", "8"}),
+  const match_run run = run_match_runner(concat({engine("alpha", {"--seed", "7"}), engine("beta", {"--seed", "8"}),
                                            {"--games", "4", "--concurrency", "3", "--tc", "5", "--max-moves", "3",
                                             "--pgn", pgn}}));
   ASSERT_EQ(run.status, 0) << run.text();
@@ -238,7 +202,7 @@ TEST(MatchRunner, OpeningsAreSharedByColourSwappedPairsAndPgnReplays) {
 }
 
 TEST(MatchRunner, ClocksRunDownAndIncrementsAreAdded) {
-  const match_run run = run_runner(concat({engine("alpha", {"--delay", "200"}), engine("beta", {}),
+  const match_run run = run_match_runner(concat({engine("alpha", {"--delay", "200"}), engine("beta", {}),
                                            {"--games", "1", "--tc", "1+0.1", "--max-moves", "2", "--openings",
                                             "none", "--verbose"}}));
   ASSERT_EQ(run.status, 0) << run.text();
@@ -259,7 +223,7 @@ TEST(MatchRunner, ClocksRunDownAndIncrementsAreAdded) {
 }
 
 TEST(MatchRunner, EngineSettingsReachTheEngines) {
-  const match_run run = run_runner({"--engine", scripted(), "name=alpha", "option.Hash=32", "dir=/", "--engine",
+  const match_run run = run_match_runner({"--engine", scripted(), "name=alpha", "option.Hash=32", "dir=/", "--engine",
                                     scripted(), "name=beta", "--each", "option.Search Depth=3", "dir=/tmp",
                                     "--games", "1", "--max-moves", "1", "--openings", "none", "--verbose"});
   ASSERT_EQ(run.status, 0) << run.text();
@@ -294,7 +258,7 @@ TEST(MatchRunner, RejectsBadCommandLinesAndOpenings) {
        "bad FEN"},
   };
   for (const auto& c : cases) {
-    const match_run run = run_runner(c.args);
+    const match_run run = run_match_runner(c.args);
     EXPECT_EQ(run.status, 2) << c.message << "\n" << run.text();
     EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
   }
