@@ -76,18 +76,8 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
   if (draw_by_rule(pos)) return 0;
   if (pos.men_count < 5 && draw_recognise(pos, thread)) return 0;
 
-  // Mate-distance bounds: no result here can beat a mate already found nearer the root.
-  if (alpha < height - 29998) {
-    const int lower = board_checkmated(pos) ? height - 30000 : height - 29998;
-    if (alpha < lower) {
-      alpha = lower;
-      if (alpha >= beta) return alpha;
-    }
-  }
-  if (beta > 29999 - height) {
-    beta = 29999 - height;
-    if (beta <= alpha) return beta;
-  }
+  int bound_value;
+  if (mate_distance_prune(pos, height, alpha, beta, bound_value)) return bound_value;
 
   check_set checks;
   board_checkers(pos, checks);
@@ -185,4 +175,25 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
   }
   if (best == -32767) return height - 30000;  // in check without a legal evasion
   return best;
+}
+
+bool mate_distance_prune(const position& pos, int height, int& alpha, int& beta, int& value) {
+  if (alpha < height - 29998) {
+    const int lower = board_checkmated(pos) ? height - 30000 : height - 29998;
+    if (alpha < lower) {
+      alpha = lower;
+      if (alpha >= beta) {
+        value = alpha;
+        return true;
+      }
+    }
+  }
+  if (beta > 29999 - height) {
+    beta = 29999 - height;
+    if (beta <= alpha) {
+      value = beta;
+      return true;
+    }
+  }
+  return false;
 }

@@ -16,3 +16,8 @@ bool corner_king_stalemate(const position& pos, int side);
 
 // Fifty-move and repetition draws shared by both searches.
 bool draw_by_rule(position& pos);
+
+// Mate-distance bounds shared by both searches: no result at this height can beat a
+// mate already found nearer the root. Narrows the window; true with the bound in
+// `value` when the window closes.
+bool mate_distance_prune(const position& pos, int height, int& alpha, int& beta, int& value);

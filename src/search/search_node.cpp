@@ -189,18 +189,8 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     if (pos.men_count <= 4 && draw_recognise(pos, thread)) return 0;
   }
 
-  // Mate-distance bounds.
-  if (alpha < height - 29998) {
-    const int lower = board_checkmated(pos) ? height - 30000 : height - 29998;
-    if (alpha < lower) {
-      alpha = lower;
-      if (alpha >= beta) return alpha;
-    }
-  }
-  if (beta > 29999 - height) {
-    beta = 29999 - height;
-    if (beta <= alpha) return beta;
-  }
+  int bound_value;
+  if (mate_distance_prune(pos, height, alpha, beta, bound_value)) return bound_value;
   const int entry_alpha = alpha;
   const bool pv_node = node_kind == node_pv;
 

@@ -5,12 +5,15 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "shell/engine.h"
-#include "shell/line_input.h"
-#include "shell/position_command.h"
+#include "search/report.h"
 #include "search/second_thread.h"
+#include "search/thread_records.h"
+#include "search/tt.h"
+#include "shell/engine.h"
+#include "shell/go_command.h"
+#include "shell/line_input.h"
 #include "shell/output.h"
-#include "shell/pending_search.h"
+#include "shell/position_command.h"
 #include "shell/setoption.h"
 #include "shell/uci_reply.h"
 

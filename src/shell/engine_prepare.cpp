@@ -1,12 +1,14 @@
 // The heavy tables are built on the first "isready", "go " or "position "
 // rather than at start-up, so that a GUI can set "Hash" and the evaluation
 // options before any memory is committed.
+#include "book/book.h"
+#include "eval/eval_setup.h"
+#include "search/second_thread.h"
+#include "search/thread_records.h"
+#include "search/tt.h"
 #include "shell/command_loop.h"
 #include "shell/engine.h"
-#include "book/book.h"
-#include "search/second_thread.h"
-#include "shell/pending_search.h"
-#include "eval/eval_setup.h"
+#include "shell/go_command.h"
 
 void engine_prepare_once() {
   if (engine_initialised) return;

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
+#include "book/book.h"
 #include "eval/eval_setup.h"
 #include "eval/weights.h"
+#include "search/tt.h"
 #include "shell/bitbase_reload.h"
 #include "shell/command_loop.h"
 #include "shell/options.h"
-#include "book/book.h"
-#include "shell/pending_search.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "eval/weights.h"
-#include "shell/bitbase_reload.h"
-#include "shell/identity.h"
 #include "board/attacks.h"
 #include "board/geometry.h"
 #include "board/keys.h"
 #include "book/book.h"
-#include "shell/pending_search.h"
+#include "eval/weights.h"
+#include "search/tt.h"
+#include "shell/bitbase_reload.h"
+#include "shell/identity.h"
 
 void stdio_make_unbuffered() {
   std::setvbuf(stdin, nullptr, _IONBF, 0);
