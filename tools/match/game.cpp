@@ -104,9 +104,9 @@ game_record play_game(const match_config& config, const opening& start, int numb
   const int engine_of[2] = {white_engine, 1 - white_engine};
   std::unique_ptr<uci_engine> engines[2];
   for (colour c = white; c <= black; ++c) {
-    const engine_spec& spec = config.engines[engine_of[c]];
-    const std::string label = std::string("[") + std::to_string(number) + " " + spec.name + "]";
-    engines[c] = std::make_unique<uci_engine>(spec, label, config.verbose);
+    const engine_setup& setup = config.engines[engine_of[c]];
+    const std::string label = std::string("[") + std::to_string(number) + " " + setup.name + "]";
+    engines[c] = std::make_unique<uci_engine>(setup, label, config.verbose);
     engine_reply reply = engines[c]->start(config.startup_timeout_ms);
     if (reply.fault == engine_fault::none) reply = engines[c]->new_game(config.startup_timeout_ms);
     if (reply.fault != engine_fault::none) {

@@ -33,7 +33,7 @@ std::string file_name_of(const std::string& path) {
 }
 
 // Applies one "key=value" setting of an --engine or --each group to an engine.
-bool apply_engine_setting(engine_spec& engine, const std::string& token, std::string& error) {
+bool apply_engine_setting(engine_setup& engine, const std::string& token, std::string& error) {
   const size_t eq = token.find('=');
   if (eq == std::string::npos) {
     if (!engine.path.empty()) {
@@ -95,7 +95,7 @@ const char* match_usage_text() {
 
 bool match_config_parse(int argc, const char* const* argv, match_config& config, std::string& error) {
   config = match_config{};
-  engine_spec each;
+  engine_setup each;
   int engine_count = 0;
   bool have_each = false;
   for (int i = 1; i < argc; ++i) {
@@ -118,7 +118,7 @@ bool match_config_parse(int argc, const char* const* argv, match_config& config,
       return true;
     };
     // The settings that follow --engine or --each, up to the next option.
-    auto read_group = [&](engine_spec& engine) {
+    auto read_group = [&](engine_setup& engine) {
       while (i + 1 < argc && std::string(argv[i + 1]).rfind("--", 0) != 0) {
         if (!apply_engine_setting(engine, argv[++i], error)) return false;
       }
@@ -187,7 +187,7 @@ bool match_config_parse(int argc, const char* const* argv, match_config& config,
     return false;
   }
   if (engine_count == 1) config.engines[1] = config.engines[0];
-  for (engine_spec& engine : config.engines) {
+  for (engine_setup& engine : config.engines) {
     if (have_each) {
       if (engine.working_dir.empty()) engine.working_dir = each.working_dir;
       engine.args.insert(engine.args.begin(), each.args.begin(), each.args.end());

@@ -8,7 +8,7 @@
 #include <vector>
 
 // One engine of the match: the program to start and how to start and set it up.
-struct engine_spec {
+struct engine_setup {
   std::string path;
   std::string name;         // shown in reports and PGN; default the program's file name
   std::string working_dir;  // empty: the runner's own working directory
@@ -17,7 +17,7 @@ struct engine_spec {
 };
 
 struct match_config {
-  engine_spec engines[2];
+  engine_setup engines[2];
   int games = 2;
   int concurrency = 1;
   int64_t base_ms = 10000;  // each side's clock at the start of a game

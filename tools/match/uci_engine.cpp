@@ -28,8 +28,8 @@ std::string first_line(const std::string& text) {
 
 }  // namespace
 
-uci_engine::uci_engine(const engine_spec& spec, std::string label, bool verbose)
-    : spec_(spec), label_(std::move(label)), verbose_(verbose) {}
+uci_engine::uci_engine(const engine_setup& setup, std::string label, bool verbose)
+    : setup_(setup), label_(std::move(label)), verbose_(verbose) {}
 
 uci_engine::~uci_engine() { shut_down(); }
 
@@ -80,7 +80,7 @@ engine_reply uci_engine::await(const std::string& prefix, int64_t timeout_ms, co
 }
 
 engine_reply uci_engine::start(int64_t timeout_ms) {
-  process_ = std::make_unique<child_process>(spec_.path, spec_.args, spec_.working_dir);
+  process_ = std::make_unique<child_process>(setup_.path, setup_.args, setup_.working_dir);
   if (!process_->running()) {
     engine_reply reply;
     reply.fault = engine_fault::crashed;
@@ -90,7 +90,7 @@ engine_reply uci_engine::start(int64_t timeout_ms) {
   send("uci");
   engine_reply reply = await("uciok", timeout_ms, "uciok");
   if (reply.fault != engine_fault::none) return reply;
-  for (const auto& [name, value] : spec_.options) send("setoption name " + name + " value " + value);
+  for (const auto& [name, value] : setup_.options) send("setoption name " + name + " value " + value);
   send("isready");
   return await("readyok", timeout_ms, "readyok");
 }

@@ -24,7 +24,7 @@ struct engine_reply {
 class uci_engine {
  public:
   // `label` prefixes the echoed traffic when `verbose` is set.
-  uci_engine(const engine_spec& spec, std::string label, bool verbose);
+  uci_engine(const engine_setup& setup, std::string label, bool verbose);
   ~uci_engine();
   uci_engine(const uci_engine&) = delete;
   uci_engine& operator=(const uci_engine&) = delete;
@@ -47,7 +47,7 @@ class uci_engine {
   // Describes why no answer came: crashed (with its exit status) or hung.
   engine_reply no_answer(const char* waiting_for, bool time_up);
 
-  engine_spec spec_;
+  engine_setup setup_;
   std::string label_;
   bool verbose_;
   std::unique_ptr<child_process> process_;
