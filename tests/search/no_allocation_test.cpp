@@ -49,6 +49,10 @@ void* __wrap_realloc(void* block, std::size_t size) {
 }
 }
 
+// These replacements take their blocks from malloc, so free is the matching release;
+// GCC cannot see that through the replacement.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   note_allocation();
   if (void* block = __real_malloc(size == 0 ? 1 : size)) return block;
@@ -59,6 +63,7 @@ void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
 
 namespace {
 
