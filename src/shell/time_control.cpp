@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <time.h>
 
+#include <cerrno>
 #include <cinttypes>
 #include <csetjmp>
 #include <cstdio>
@@ -50,8 +51,9 @@ bool input_available() {
   request.events = POLLIN;
   const int ready = poll(&request, 1, 0);
   // A failed poll, a hang-up or an error all count as ready: the read that follows
-  // meets the end of input or the error, and the dispatcher handles both.
-  if (ready < 0) return true;
+  // meets the end of input or the error, and the dispatcher handles both. A poll cut
+  // short by a signal says nothing about the input: the next poll asks again.
+  if (ready < 0) return errno != EINTR;
   return ready > 0 && request.revents != 0;
 }
 
