@@ -77,6 +77,21 @@ inline void add_pst(position& pos, int kind, square s, int sign) {
   pos.pst_endgame += sign * entry.endgame;
 }
 
+// Takes the man x (of kind k and colour c) off square q: a captured man, or a pawn
+// that promotes. Counts, sums and all three keys follow.
+inline void take_off(position& pos, piece x, int k, square q, colour c) {
+  pos.cells[q] = cell_empty;
+  list_remove(pos, x, q);
+  pos.men_count--;
+  pos.kind_count[k]--;
+  pos.material_sum[c] -= piece_value[x];
+  add_pst(pos, k, q, -1);
+  const uint64_t key = piece_square_key(k, q);
+  pos.hash ^= key;
+  if (x & mask_pawn) pos.pawn_hash ^= key;
+  pos.material_hash ^= random_keys[16 * k + pos.kind_count[k]];
+}
+
 // The rook's squares of a castle, chosen by the king's destination.
 inline void castle_rook_squares(square king_to, square& rook_from, square& rook_to) {
   switch (king_to) {
@@ -139,16 +154,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
     u.taken_square = c;
     u.taken_piece = x;
     u.taken_slot = pos.list_slot[c];
-    pos.cells[c] = cell_empty;
-    list_remove(pos, x, c);
-    pos.men_count--;
-    pos.kind_count[k]--;
-    pos.material_sum[o] -= piece_value[x];
-    add_pst(pos, k, c, -1);
-    uint64_t key = piece_square_key(k, c);
-    pos.hash ^= key;
-    if (x & mask_pawn) pos.pawn_hash ^= key;
-    pos.material_hash ^= random_keys[16 * k + pos.kind_count[k]];
+    take_off(pos, x, k, c, o);
     pos.halfmove_clock = 0;
     pos.material_change_square = t;
   }
@@ -156,16 +162,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
   int k = kind_of_piece[p];
   if (move_is_promotion(m)) {
     u.pawn_slot = pos.list_slot[f];
-    pos.cells[f] = cell_empty;
-    list_remove(pos, p, f);
-    pos.men_count--;
-    pos.kind_count[k]--;
-    pos.material_sum[s] -= piece_value[p];
-    add_pst(pos, k, f, -1);
-    uint64_t pawn_key = piece_square_key(k, f);
-    pos.hash ^= pawn_key;
-    pos.pawn_hash ^= pawn_key;
-    pos.material_hash ^= random_keys[16 * k + pos.kind_count[k]];
+    take_off(pos, p, k, f, s);
 
     piece q = promotion_piece[(m >> 12) & 3] | ((t >> 4) == 11 ? flag_white : flag_black);
     int n = kind_of_piece[q];
