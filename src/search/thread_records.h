@@ -114,9 +114,7 @@ struct report_row {
 extern thread_context thread_contexts[max_search_threads];
 // The lines shown to the GUI, written only under report_lock.
 extern report_row report_rows[max_multipv_lines];
-extern std::mutex report_lock;
-// The lock needs no creation; kept as the one-time initialisation's step.
-inline void report_lock_init() {}
+extern std::mutex report_lock;  // a std::mutex: ready without a creation step
 // The legal root moves built by search_start; every search thread copies them.
 extern move_list root_moves;
 

@@ -4,7 +4,6 @@
 #include "book/book.h"
 #include "eval/eval_setup.h"
 #include "search/second_thread.h"
-#include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/command_loop.h"
 #include "shell/engine.h"
@@ -16,7 +15,6 @@ void engine_prepare_once() {
   book_reopen();
   tt_alloc();
   evaluation_prepare();
-  report_lock_init();
   search_exit_request_set(false);
   if (search_thread_count > 1) second_thread_create();
 }
