@@ -16,10 +16,8 @@
 #include "search/thread_records.h"
 #include "shell/command_loop.h"
 #include "shell/engine.h"
-#include "shell/go_command.h"
-#include "shell/options.h"
 #include "shell/position_command.h"
-#include "shell/startup.h"
+#include "support/in_process_engine.h"
 
 namespace {
 
@@ -40,19 +38,10 @@ long long nodes_field(const std::string& line) {
 class TwoThreadSearch : public ::testing::Test {
  protected:
   // The search reads the GUI's lines from standard input: here a pipe that the test
-  // writes to. Its write end stays open, so the engine never meets the end of input.
+  // writes to.
   static void SetUpTestSuite() {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    ASSERT_GE(dup2(ends[0], 0), 0);
-    gui_input = ends[1];
-
-    options_load_defaults();
-    option_store_value("OwnBook", "false");
-    static_tables_build();
-    search_thread_count = 2;
-    search_progress_reset();
-    engine_prepare_once();
+    gui_input = kelm_test::in_process_engine_start(2);
+    ASSERT_GE(gui_input, 0);
   }
 
   void SetUp() override {

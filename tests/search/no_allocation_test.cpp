@@ -11,13 +11,10 @@
 #include <new>
 #include <string>
 
-#include "board/position.h"
-#include "search/thread_records.h"
 #include "shell/command_loop.h"
-#include "shell/engine.h"
 #include "shell/options.h"
 #include "shell/position_command.h"
-#include "shell/startup.h"
+#include "support/in_process_engine.h"
 
 namespace {
 
@@ -70,17 +67,7 @@ namespace {
 class NoAllocation : public ::testing::Test {
  protected:
   // The search polls standard input: give it a pipe that never has a line.
-  static void SetUpTestSuite() {
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    ASSERT_GE(dup2(ends[0], 0), 0);
-    options_load_defaults();
-    option_store_value("OwnBook", "false");
-    static_tables_build();
-    search_thread_count = 1;
-    search_progress_reset();
-    engine_prepare_once();
-  }
+  static void SetUpTestSuite() { ASSERT_GE(kelm_test::in_process_engine_start(1), 0); }
 
   // Plays `position_line`, then counts the allocations of one "go" run as the
   // command loop runs it, with the engine's output sent to /dev/null.

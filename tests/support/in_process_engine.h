@@ -1,0 +1,14 @@
+// The whole engine set up inside a test program, as start-up and the first
+// "isready" do it, without the book.
+#pragma once
+
+namespace kelm_test {
+
+// Builds the tables, loads the option defaults with "OwnBook" off and runs the
+// one-time initialisation for `thread_count` search threads. Standard input becomes
+// a pipe whose write end stays open, so a search polling it never meets the end of
+// input; returns that write end, through which a test may send the GUI's lines.
+// -1 when the pipe cannot be made.
+int in_process_engine_start(int thread_count);
+
+}  // namespace kelm_test
