@@ -25,7 +25,7 @@ std::vector<std::string> texts(const move_list& list);
 // The moves of a list as text, sorted (for comparing move sets).
 std::vector<std::string> sorted_texts(const move_list& list);
 
-// The positions of the shared perft file with their counts by depth (index 1..6, 0 when absent).
+// The positions of tests/data/perft.epd with their counts by depth (index 1..6, 0 when absent).
 struct perft_case {
   std::string fen;
   unsigned long long counts[7];

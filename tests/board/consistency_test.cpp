@@ -1,5 +1,5 @@
 // The generators, make/unmake and the keys checked against each other and against brute force,
-// on the positions of the shared perft file and the positions reached from them.
+// on the positions of tests/data/perft.epd and the positions reached from them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,7 +269,7 @@ void check_node(position& pos, int depth, bool exhaustive_codes, const std::stri
 }
 
 void walk_perft_file(int depth) {
-  KELM_REQUIRE_SHARED(path, "perft.epd");
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
   auto cases = board_test::read_perft_file(path);
   ASSERT_GE(cases.size(), 127u);
   for (const auto& c : cases) {

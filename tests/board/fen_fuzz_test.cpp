@@ -62,7 +62,7 @@ bool is_setup_message(const std::string& error) {
 }  // namespace
 
 TEST(FenFuzz, DamagedTextsSetUpOrFailCleanly) {
-  KELM_REQUIRE_SHARED(path, "perft.epd");
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
   board_test::init_tables();
   auto cases = board_test::read_perft_file(path);
   std::mt19937 random(20261222);

@@ -1,4 +1,4 @@
-// Legal move path counts of the shared perft positions.
+// Legal move path counts of the positions in tests/data/perft.epd.
 #include <gtest/gtest.h>
 
 #include "board/board_fixture.h"
@@ -8,7 +8,7 @@
 namespace {
 
 void check_counts(int max_depth) {
-  KELM_REQUIRE_SHARED(path, "perft.epd");
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
   auto cases = board_test::read_perft_file(path);
   ASSERT_GE(cases.size(), 127u);
   for (const auto& c : cases) {

@@ -23,8 +23,8 @@ TEST(RandomKeys, TellingRowsOfTheBookTable) {
   EXPECT_EQ(random_keys[780], 0xF8D626AAAF278509ULL);
 }
 
-TEST(RandomKeys, GeneratedTableMatchesTheSharedFile) {
-  KELM_REQUIRE_SHARED(path, "random_keys.txt");
+TEST(RandomKeys, GeneratedTableMatchesTheKeyFile) {
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("random_keys.txt"));
   std::ifstream in(path);
   std::string line;
   int index = 0;

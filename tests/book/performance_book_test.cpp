@@ -63,7 +63,7 @@ class PerformanceBook : public BookTest {
 };
 
 TEST_F(PerformanceBook, StartPositionPlaysItsListedMovesByWeight) {
-  KELM_REQUIRE_SHARED(path, "performance.bin");
+  KELM_REQUIRE_FILE(path, kelm_test::book_file());
   open_real_book(path);
   const position pos = position_from(start_fen);
   const std::vector<book_record> listed = records_of(read_whole_book(path), pos.hash);
@@ -85,7 +85,7 @@ TEST_F(PerformanceBook, StartPositionPlaysItsListedMovesByWeight) {
 }
 
 TEST_F(PerformanceBook, PositionsOutsideTheBookGetNoMove) {
-  KELM_REQUIRE_SHARED(path, "performance.bin");
+  KELM_REQUIRE_FILE(path, kelm_test::book_file());
   open_real_book(path);
   const char* outside[] = {"8/8/8/8/8/8/8/K6k w - - 0 1", "rnbqkbnr/pppppppp/8/8/8/7P/PPPPPPP1/RNBQKBNR b KQkq - 0 1",
                            "r1bqkbnr/pppppppp/n7/8/8/N7/PPPPPPPP/R1BQKBNR w KQkq - 2 2"};
@@ -131,7 +131,7 @@ bool find_rook_square_castle(position& pos, const std::multimap<uint64_t, book_r
 // Follows the book from the initial position to a castle written as the king moving onto
 // its rook, then checks that the engine plays that castle about as often as its weight says.
 TEST_F(PerformanceBook, CastleRecordsOnTheRookSquarePlayTheCastle) {
-  KELM_REQUIRE_SHARED(path, "performance.bin");
+  KELM_REQUIRE_FILE(path, kelm_test::book_file());
   open_real_book(path);
   std::multimap<uint64_t, book_record> by_key;
   for (const book_record& r : read_whole_book(path)) by_key.emplace(r.key, r);

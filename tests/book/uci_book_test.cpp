@@ -60,7 +60,7 @@ class UciBook : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(UciBook, DefaultBookInTheWorkingDirectoryAnswersTheOpening) {
-  KELM_REQUIRE_SHARED(path, "performance.bin");
+  KELM_REQUIRE_FILE(path, kelm_test::book_file());
   std::filesystem::create_symlink(path, work_.file("performance.bin"));
   start();
   const std::set<std::string> listed = {"e2e4", "d2d4", "c2c4"};

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
 // it shows that the thread is seen working when it does search (and leaves it root
 // moves that it would search again if the book move woke it).
 TEST(SecondThread, BookMoveLeavesTheSecondThreadAsleep) {
-  KELM_REQUIRE_SHARED(book, "performance.bin");
+  KELM_REQUIRE_FILE(book, kelm_test::book_file());
   engine_under_test engine("kelm_dual");
   engine.send("setoption name BookFile value " + book);
   ASSERT_TRUE(engine.ready());

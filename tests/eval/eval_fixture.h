@@ -58,7 +58,7 @@ class option_override {
 // Rebuilds settings and tables from the current option values and clears the cached entries.
 void settings_reload();
 
-// The FENs of the shared perft file (empty when it is absent).
+// The FENs of a perft file such as tests/data/perft.epd (empty when it cannot be read).
 std::vector<std::string> perft_fens(const std::string& path);
 
 }  // namespace eval_test

@@ -36,7 +36,7 @@ struct weighted_option {
 };
 
 TEST(OptionWeights, EachPercentageScalesExactlyItsTerms) {
-  KELM_REQUIRE_SHARED(path, "perft.epd");
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
   const weighted_option options[] = {
       {"Material", {"material op", "material eg"}},
       {"Pawn Structure", {"pawn pst op", "pawn pst eg", "pawns op", "pawns eg"}},

@@ -59,7 +59,7 @@ bool symmetric(const position& pos, const std::string& where) {
 }
 
 TEST(ColourSymmetry, PerftPositionsAndEverythingTwoPliesDeep) {
-  KELM_REQUIRE_SHARED(path, "perft.epd");
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
   const auto fens = eval_test::perft_fens(path);
   ASSERT_GE(fens.size(), 127u);
   long checked = 0;
@@ -91,7 +91,7 @@ TEST(ColourSymmetry, PerftPositionsAndEverythingTwoPliesDeep) {
 // The same with every option away from its default, so that each weight and the alternative
 // king safety are exercised from both sides.
 TEST(ColourSymmetry, HoldsUnderChangedWeightsAndSwitches) {
-  KELM_REQUIRE_SHARED(path, "perft.epd");
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
   eval_test::option_override options({{"Material", "73"},
                                       {"Piece Activity", "150"},
                                       {"Piece Square Activity", "33"},

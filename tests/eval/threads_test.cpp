@@ -13,7 +13,7 @@
 namespace {
 
 TEST(EvaluationThreads, TwoThreadsGetTheSameScoresAsOne) {
-  KELM_REQUIRE_SHARED(path, "perft.epd");
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
   eval_test::option_override fresh({});
   std::vector<std::unique_ptr<position>> positions;
   for (const std::string& fen : eval_test::perft_fens(path)) {

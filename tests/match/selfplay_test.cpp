@@ -11,7 +11,7 @@
 namespace {
 
 void expect_clean_match(const std::vector<std::string>& programs, int games) {
-  KELM_REQUIRE_SHARED(book, "performance.bin");
+  KELM_REQUIRE_FILE(book, kelm_test::book_file());
   const std::string book_dir = book.substr(0, book.find_last_of('/'));
   std::vector<std::string> args;
   for (const std::string& program : programs) args.insert(args.end(), {"--engine", kelm_test::build_dir() + "/" + program});

@@ -422,7 +422,7 @@ TEST(GoEndToEnd, MultiPvAboveTheLegalMovesSearchesEveryMove) {
 }
 
 TEST(GoEndToEnd, OwnBookAnswersFromTheBookWithoutSearching) {
-  KELM_REQUIRE_SHARED(book, "performance.bin");
+  KELM_REQUIRE_FILE(book, kelm_test::book_file());
   engine_under_test engine;
   engine.send("setoption name BookFile value " + book);
   engine.position("position fen 8/8/4k3/8/8/8/4P3/4K3 w - - 0 1");  // not in the book: a search

@@ -126,7 +126,7 @@ TEST_F(MovePicker, EvasionsFollowTheirScores) {
 }
 
 TEST_F(MovePicker, EveryLegalMoveOnceOnPerftPositions) {
-  KELM_REQUIRE_SHARED(path, "perft.epd");
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
   std::ifstream in(path);
   std::string line;
   int positions = 0;

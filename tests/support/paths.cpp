@@ -8,10 +8,13 @@ std::string build_dir() { return KELM_BUILD_DIR; }
 
 std::string source_dir() { return KELM_SOURCE_DIR; }
 
-std::string shared_data(const std::string& name) {
-  const std::string path = source_dir() + "/../shared/data/" + name;
+std::string data_file(const std::string& name) { return source_dir() + "/tests/data/" + name; }
+
+std::string book_file() { return source_dir() + "/books/performance.bin"; }
+
+bool is_file(const std::string& path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 ? path : std::string();
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace kelm_test

@@ -1,5 +1,7 @@
-// Where the tests find the programs under test and the shared data files.
+// Where the tests find the programs under test and the data files the project carries.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -9,12 +11,17 @@ namespace kelm_test {
 std::string build_dir();
 // Root of the source tree.
 std::string source_dir();
-// Path of a file under ../shared/data next to the project root; empty when it is absent.
-std::string shared_data(const std::string& name);
+// Path of a data file under tests/data/ ("perft.epd", "random_keys.txt").
+std::string data_file(const std::string& name);
+// Path of the project's opening book, books/performance.bin.
+std::string book_file();
+// Whether `path` names a regular file.
+bool is_file(const std::string& path);
 
 }  // namespace kelm_test
 
-// Skips the current test with a clear message when a shared data file is missing.
-#define KELM_REQUIRE_SHARED(var, name)                                              \
-  const std::string var = ::kelm_test::shared_data(name);                           \
-  if (var.empty()) GTEST_SKIP() << "shared data file " << (name) << " not found next to the project"
+// Binds `var` to `path` and fails the current test when the file is not there: the
+// data ships with the project, so a missing file is a broken checkout, never a skip.
+#define KELM_REQUIRE_FILE(var, path)    \
+  const std::string var = (path);       \
+  ASSERT_TRUE(::kelm_test::is_file(var)) << "project data file " << var << " is missing"

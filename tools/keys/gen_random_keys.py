@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes src/board/random_keys.h from the book format's 781 keys (one hex number a line).
 
-usage: tools/keys/gen_random_keys.py random_keys.txt > src/board/random_keys.h
+usage: tools/keys/gen_random_keys.py tests/data/random_keys.txt > src/board/random_keys.h
 """
 import sys
 
