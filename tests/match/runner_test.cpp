@@ -2,7 +2,6 @@
 // play set moves or misbehave on request, and its scores, reports and exit
 // status must name each case correctly.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -14,14 +13,15 @@
 #include "match/referee.h"
 #include "match_run.h"
 #include "support/paths.h"
+#include "support/scratch/scratch_dir.h"
 
 namespace {
 
 std::string scripted() { return kelm_test::build_dir() + "/scripted_engine"; }
 
-// A file in the test's temporary directory.
-std::string temp_file(const std::string& name, const std::string& content) {
-  const std::string path = ::testing::TempDir() + "kelm_match_" + std::to_string(getpid()) + "_" + name;
+// Writes a file of the test's own directory and returns its path.
+std::string temp_file(const scratch_dir& dir, const std::string& name, const std::string& content) {
+  const std::string path = dir.file(name);
   std::ofstream(path) << content;
   return path;
 }
@@ -87,13 +87,15 @@ TEST(MatchRunner, ScoresAndReportsEachEnding) {
       {"slow but inside the clock", {"--delay", "60"}, {"--delay", "60"}, "",
        {"--tc", "1+0.05", "--max-moves", "4"}, 0, "draw", "move limit", nullptr},
   };
+  const scratch_dir files;
+  ASSERT_TRUE(files.ok());
   for (const runner_case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::string> args = concat({engine("alpha", c.white), engine("beta", c.black), {"--games", "1"}, c.options});
     if (c.opening.empty()) {
       args.insert(args.end(), {"--openings", "none"});
     } else {
-      args.insert(args.end(), {"--openings", temp_file("opening.txt", c.opening + "\n")});
+      args.insert(args.end(), {"--openings", temp_file(files, "opening.txt", c.opening + "\n")});
     }
     const match_run run = run_match_runner(args);
     EXPECT_EQ(run.status, c.status) << run.text();
@@ -139,7 +141,9 @@ TEST(MatchRunner, CountsFaultsAgainstTheEngineThatMadeThem) {
 
 TEST(MatchRunner, OpeningsAreSharedByColourSwappedPairsAndPgnReplays) {
   referee_tables_init();
-  const std::string pgn = temp_file("games.pgn", "");
+  const scratch_dir files;
+  ASSERT_TRUE(files.ok());
+  const std::string pgn = temp_file(files, "games.pgn", "");
   const match_run run = run_match_runner(concat({engine("alpha", {"--seed", "7"}), engine("beta", {"--seed", "8"}),
                                            {"--games", "4", "--concurrency", "3", "--tc", "5", "--max-moves", "3",
                                             "--pgn", pgn}}));
@@ -242,6 +246,8 @@ TEST(MatchRunner, EngineSettingsReachTheEngines) {
 }
 
 TEST(MatchRunner, RejectsBadCommandLinesAndOpenings) {
+  const scratch_dir files;
+  ASSERT_TRUE(files.ok());
   const struct {
     std::vector<std::string> args;
     const char* message;
@@ -252,9 +258,9 @@ TEST(MatchRunner, RejectsBadCommandLinesAndOpenings) {
       {{"--engine", scripted(), "colour=blue"}, "unknown engine setting"},
       {{"--engine", scripted(), "--frobnicate"}, "unknown argument"},
       {{"--engine", scripted(), "--openings", "/nonexistent/openings.txt"}, "cannot read"},
-      {{"--engine", scripted(), "--openings", temp_file("bad.txt", "# comment\ne4 e5\ne4 e5 Kd9\n")},
+      {{"--engine", scripted(), "--openings", temp_file(files, "bad.txt", "# comment\ne4 e5\ne4 e5 Kd9\n")},
        "bad.txt:3: not a legal move: Kd9"},
-      {{"--engine", scripted(), "--openings", temp_file("badfen.txt", "rnbqkbnr/pppp w - - 0 1\n")},
+      {{"--engine", scripted(), "--openings", temp_file(files, "badfen.txt", "rnbqkbnr/pppp w - - 0 1\n")},
        "bad FEN"},
   };
   for (const auto& c : cases) {

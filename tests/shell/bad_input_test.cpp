@@ -64,8 +64,9 @@ TEST_P(BadInput, RandomAndMalformedLinesLeaveTheEngineAnswering) {
 
 TEST_P(BadInput, ReadErrorOnStandardInputIsFatal) {
   // A directory as standard input: the first read fails with "Is a directory".
-  child_process child("/bin/sh", {"-c", "exec \"$0\" < /", kelm_test::program_path(GetParam())},
-                      kelm_test::scratch_directory());
+  const scratch_dir work;
+  ASSERT_TRUE(work.ok());
+  child_process child("/bin/sh", {"-c", "exec \"$0\" < /", kelm_test::program_path(GetParam())}, work.path());
   ASSERT_TRUE(child.running());
   EXPECT_EQ(child.wait_exit(reply_timeout_ms), 1);
   EXPECT_EQ(child.error_text(), "my_file_read_line(): fgets(): Is a directory\n");

@@ -1,39 +1,16 @@
 #include "shell/uci_session.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "support/paths.h"
 
 namespace kelm_test {
 
 std::string program_path(const std::string& name) { return build_dir() + "/" + name; }
 
-namespace {
-
-// The engine writes no files, so the directory is still empty at the end and goes.
-struct scratch {
-  std::string path;
-  scratch() {
-    std::string pattern = "/tmp/kelm_shell_XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) path = pattern.c_str();
-  }
-  ~scratch() {
-    if (!path.empty()) rmdir(path.c_str());
-  }
-};
-
-}  // namespace
-
-std::string scratch_directory() {
-  static const scratch directory;
-  return directory.path.empty() ? std::string("/tmp") : directory.path;
-}
-
 uci_session::uci_session(const std::string& program_name)
     : child_(std::make_unique<child_process>(program_path(program_name), std::vector<std::string>{},
-                                             scratch_directory())) {}
+                                             directory_.path())) {
+  EXPECT_TRUE(directory_.ok()) << "no temporary directory for the engine";
+}
 
 std::optional<std::vector<std::string>> uci_session::lines_before_ready() {
   if (!send("isready")) return std::nullopt;

@@ -10,16 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "common/child_process.h"
+#include "support/scratch/scratch_dir.h"
 
 namespace kelm_test {
 
 // Full path of a program in the build tree ("kelm", "kelm_dual").
 std::string program_path(const std::string& name);
 
-// An empty directory of its own for one engine run, so that no book file or
-// bitbase directory from elsewhere is found.
-std::string scratch_directory();
-
+// The engine runs in an empty directory of its own, removed when the session ends,
+// so that no book file or bitbase directory from elsewhere is found.
 class uci_session {
  public:
   explicit uci_session(const std::string& program_name);
@@ -38,6 +37,7 @@ class uci_session {
   std::optional<int> quit();
 
  private:
+  scratch_dir directory_;  // outlives the engine that runs in it
   std::unique_ptr<child_process> child_;
 };
 

@@ -1,7 +1,8 @@
 #include "support/search_session.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <sstream>
@@ -15,23 +16,12 @@
 
 namespace kelm_test {
 
-namespace {
-
-std::string scratch_directory() {
-  static const std::string directory = [] {
-    std::string pattern = "/tmp/kelm_search_XXXXXX";
-    return std::string(mkdtemp(pattern.data()) != nullptr ? pattern.c_str() : "/tmp");
-  }();
-  return directory;
-}
-
-}  // namespace
-
 bool starts_with(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 
 engine_under_test::engine_under_test(const std::string& program)
     : child_(std::make_unique<child_process>(build_dir() + "/" + program, std::vector<std::string>{},
-                                             scratch_directory())) {
+                                             directory_.path())) {
+  EXPECT_TRUE(directory_.ok()) << "no temporary directory for the engine";
   ready();
 }
 

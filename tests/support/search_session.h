@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/child_process.h"
+#include "support/scratch/scratch_dir.h"
 
 namespace kelm_test {
 
@@ -17,8 +18,8 @@ inline constexpr int reply_ms = 10000;
 
 class engine_under_test {
  public:
-  // Starts build/<program> in an empty directory of its own (no book, no bitbases)
-  // and waits until it answers "isready".
+  // Starts build/<program> in an empty directory of its own (no book, no bitbases),
+  // removed when the session ends, and waits until it answers "isready".
   explicit engine_under_test(const std::string& program = "kelm");
 
   child_process& child() { return *child_; }
@@ -40,6 +41,7 @@ class engine_under_test {
   std::vector<std::string> until_bestmove(int timeout_ms = search_timeout_ms);
 
  private:
+  scratch_dir directory_;  // outlives the engine that runs in it
   std::unique_ptr<child_process> child_;
   std::string position_line_ = "position startpos";
 };
