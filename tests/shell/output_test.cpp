@@ -8,6 +8,22 @@
 #include "shell/line_input.h"
 #include "shell/output.h"
 
+// Under the sanitizers a refused allocation returns null, as the C library's does,
+// instead of the sanitizer ending the program itself, so that the engine's own
+// message for it is tested there too. The sanitizer still names the refusal on one
+// line of its own before that message.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+#if defined(__SANITIZE_THREAD__)
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KELM_SANITIZER_REFUSAL "(==[0-9]+==WARNING: [A-Za-z]+Sanitizer failed to allocate 0x[0-9a-f]+ bytes\n)?"
+#else
+#define KELM_SANITIZER_REFUSAL ""
+#endif
+
 namespace {
 
 TEST(FatalErrorDeathTest, WritesTheMessageToStandardErrorAndExitsWithOne) {
@@ -16,12 +32,8 @@ TEST(FatalErrorDeathTest, WritesTheMessageToStandardErrorAndExitsWithOne) {
 }
 
 TEST(FatalErrorDeathTest, MallocRefusalIsFatal) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizer's allocator reports a huge request itself";
-#else
   EXPECT_EXIT(my_malloc(SIZE_MAX / 2), ::testing::ExitedWithCode(1),
-              "^my_malloc\\(\\): malloc\\(\\): Cannot allocate memory\n$");
-#endif
+              "^" KELM_SANITIZER_REFUSAL "my_malloc\\(\\): malloc\\(\\): Cannot allocate memory\n$");
 }
 
 TEST(FatalErrorDeathTest, ReadErrorIsFatal) {
