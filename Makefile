@@ -1,6 +1,6 @@
 # Kelm: thin wrapper around CMake.
 #   make        Release build into build/ (build/kelm, build/kelm_dual, build/kelm_bench)
-#   make run    build and start build/kelm on the terminal
+#   make run    build and start build/kelm on the terminal, in build/ beside its opening book
 #   make test   build and run the whole suite, plus the sanitizer builds of the tests
 
 JOBS ?= $(shell nproc)
@@ -17,8 +17,9 @@ build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
 
+# The engine looks for its default book performance.bin in its working directory.
 run: build
-	./build/kelm
+	cd build && ./kelm
 
 test: test-release test-asan test-tsan
 
