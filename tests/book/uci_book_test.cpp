@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <set>
@@ -30,9 +32,10 @@ class UciBook : public ::testing::TestWithParam<const char*> {
     }
   }
 
-  void start() {
+  // Starts the program in `directory`, by default the test's own empty one.
+  void start(const std::string& directory = "") {
     engine_ = std::make_unique<child_process>(kelm_test::build_dir() + "/" + GetParam(), std::vector<std::string>{},
-                                              work_.path());
+                                              directory.empty() ? work_.path() : directory);
     ASSERT_TRUE(engine_->running());
     engine_->send("uci");
     ASSERT_TRUE(engine_->read_until_prefix("uciok", reply_ms));
@@ -46,6 +49,11 @@ class UciBook : public ::testing::TestWithParam<const char*> {
     if (!line) return "";
     const std::size_t end = line->find(' ', 9);
     return line->substr(9, end == std::string::npos ? std::string::npos : end - 9);
+  }
+
+  static std::vector<char> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
 
   static bool searched(const std::vector<std::string>& lines) {
@@ -83,6 +91,20 @@ TEST_P(UciBook, DefaultBookInTheWorkingDirectoryAnswersTheOpening) {
   std::vector<std::string> seen;
   EXPECT_FALSE(best_move("position startpos", "go depth 3", &seen).empty());
   EXPECT_TRUE(searched(seen));
+}
+
+// The build leaves a copy of the project's book beside the programs, so an engine started
+// in build/ (by make run, or by a GUI that starts it in its own directory) plays from it
+// on a clock at once.
+TEST_P(UciBook, BuildDirectoryHoldsTheBookUnderItsDefaultName) {
+  KELM_REQUIRE_FILE(book, kelm_test::book_file());
+  KELM_REQUIRE_FILE(copy, kelm_test::build_dir() + "/performance.bin");
+  EXPECT_TRUE(file_bytes(copy) == file_bytes(book)) << copy << " differs from " << book;
+  start(kelm_test::build_dir());
+  std::vector<std::string> seen;
+  const std::string played = best_move("position startpos", "go wtime 60000 btime 60000", &seen);
+  EXPECT_TRUE(std::set<std::string>({"e2e4", "d2d4", "c2c4"}).count(played)) << played;
+  EXPECT_FALSE(searched(seen)) << "a book move is played without a search";
 }
 
 TEST_P(UciBook, CastleWrittenOnTheRookSquareIsPlayed) {

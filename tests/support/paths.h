@@ -21,7 +21,8 @@ bool is_file(const std::string& path);
 }  // namespace kelm_test
 
 // Binds `var` to `path` and fails the current test when the file is not there: the
-// data ships with the project, so a missing file is a broken checkout, never a skip.
+// data ships with the project and the build copies the book, so a missing file is a
+// broken checkout or build, never a reason to skip.
 #define KELM_REQUIRE_FILE(var, path)    \
   const std::string var = (path);       \
-  ASSERT_TRUE(::kelm_test::is_file(var)) << "project data file " << var << " is missing"
+  ASSERT_TRUE(::kelm_test::is_file(var)) << "required file " << var << " is missing"
