@@ -18,6 +18,9 @@ using kelm_test::info_field;
 using kelm_test::move_is_legal;
 using kelm_test::starts_with;
 using clock_type = std::chrono::steady_clock;
+// The engine's clock counts whole milliseconds, so a search may end up to one tick
+// before its time as a finer clock measures it.
+constexpr double engine_tick_seconds = 0.001;
 
 const char middlegame[] = "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7";
 
@@ -177,7 +180,7 @@ TEST(GoEndToEnd, TimedSearchPrintsProgressCurrentMovesAndHonoursMovetime) {
   const std::vector<std::string> lines = engine.go("go movetime 2500");
   const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
   const std::vector<int> counts = check_search_output(lines, engine.position_line());
-  EXPECT_GE(seconds, 2.5);
+  EXPECT_GE(seconds, 2.5 - engine_tick_seconds);
   // A search of two seconds or more reports its statistics once a second and names
   // its current root move.
   EXPECT_GE(counts[4], 2);
@@ -192,7 +195,7 @@ TEST(GoEndToEnd, MovetimeOfOneSecondAnswersBetweenOneAndOneAndAHalfSeconds) {
   const std::vector<std::string> lines = engine.go("go movetime 1000");
   const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
   check_search_output(lines, engine.position_line());
-  EXPECT_GE(seconds, 1.0);
+  EXPECT_GE(seconds, 1.0 - engine_tick_seconds);
   EXPECT_LT(seconds, 1.5);
 }
 
