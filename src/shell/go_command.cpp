@@ -78,7 +78,7 @@ go_request go_request_parse(const char* line) {
       request.mate = text_to_int(argument);
     } else if (std::strcmp(token, "nodes") == 0) {
       argument_token(&cursor, argument, sizeof argument);
-      request.nodes = text_to_int64(argument);
+      request.nodes = std::max<int64_t>(text_to_int64(argument), 0);
     } else if (std::strcmp(token, "infinite") == 0) {
       request.infinite = true;
     } else if (std::strcmp(token, "ponder") == 0) {
@@ -109,7 +109,7 @@ void go_limits_apply(const go_request& request, int side_to_move) {
 
   // Fixed-node matches: the search stops at the first check past the count.
   lim.nodes_are_limited = request.nodes >= 0;
-  lim.node_limit = request.nodes >= 0 ? request.nodes : 0;
+  lim.node_limit = lim.nodes_are_limited ? request.nodes : 0;
 
   // A clock at or below zero has no time left, and so has a missing clock of the side
   // to move when the other side's came: the quickest search the budget allows, never
