@@ -1,7 +1,9 @@
 // The book file: opening and closing, big-endian record reads and the lower-bound search by key.
 // Nothing of the file is cached; every probe seeks and reads.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,13 +26,20 @@ void book_state_reset() {
 
 void book_open(const char* file_name) {
   book_close();
-  std::FILE* file = std::fopen(file_name, "rb");
-  if (file == nullptr) return;
-  // Only a regular file is a book: a directory or a device opens on POSIX but has no
-  // records to read, so treat it like a file that cannot be opened.
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come. Only a
+  // regular file is a book: a FIFO, a directory or a device has no records to read,
+  // so it counts as a file that cannot be opened.
+  const int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
   struct stat info {};
-  if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-    std::fclose(file);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    close(fd);
     return;
   }
   // 64-bit offsets: a book of 2 GB or more still counts its records correctly.

@@ -1,6 +1,7 @@
 // Loading the endgame bitbase library: dlopen by directory text plus file name and the two exports.
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,9 @@ bool bitbases_load(const char* directory, int32_t cache_bytes) {
   char path[bitbase_path_size];
   std::snprintf(path, sizeof path, "%s%s%s", needs_anchor ? "./" : "", directory, bitbase_library_name);
 
+  // dlopen of a FIFO would wait for a writer forever: only a regular file is loaded.
+  struct stat info {};
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
   library_handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (library_handle == nullptr) return false;
   const auto load = reinterpret_cast<load_function>(dlsym(library_handle, "load_egbb_5men"));

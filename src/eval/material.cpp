@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "eval/weights.h"
+#include "shell/options.h"
 #include "shell/output.h"
 
 material_table material_tables[max_search_threads];
 
 void material_settings_read() {
   material_weight = weight_option_read("Material");
-  exchange_bonus = spin_option_read("Kelm Exchange Bonus");
+  exchange_bonus = option_read_spin("Kelm Exchange Bonus");
 }
 
 void material_table_zero(int thread) {

@@ -1,8 +1,5 @@
 #include "eval/weights.h"
 
-#include <algorithm>
-#include <cstdio>
-
 #include "board/geometry.h"
 #include "shell/options.h"
 
@@ -33,15 +30,6 @@ void piece_value_fill() {
   piece_value[129] = piece_value[130] = 10000;
 }
 
-int32_t spin_option_read(const char* name) {
-  const int value = option_read_int(name);
-  const option_entry* row = option_lookup(name);
-  int low = 0;
-  int high = 0;
-  if (row == nullptr || std::sscanf(row->extra_text, "min %d max %d", &low, &high) != 2) return value;
-  return std::clamp(value, low, high);
-}
-
 namespace {
 
 // Shape arrays of the piece-square tables, by file or rank 0..7.
@@ -64,7 +52,7 @@ void pst_store(int kind, int index, int opening, int endgame, int opening_weight
 
 }  // namespace
 
-int32_t weight_option_read(const char* name) { return percent_to_weight(spin_option_read(name)); }
+int32_t weight_option_read(const char* name) { return percent_to_weight(option_read_spin(name)); }
 
 void pst_build() {
   pst_weight = weight_option_read("Piece Square Activity");
@@ -127,8 +115,8 @@ void evaluation_settings_read() {
   king_safety_weight = weight_option_read("King Safety");
   passed_pawn_weight = weight_option_read("Passed Pawns");
   lazy_eval = option_read_bool("Kelm Lazy Eval") ? 1 : 0;
-  lazy_eval_margin = spin_option_read("Kelm Lazy Eval Margin");
-  king_safety_margin = spin_option_read("Kelm King Safety Margin");
+  lazy_eval_margin = option_read_spin("Kelm Lazy Eval Margin");
+  king_safety_margin = option_read_spin("Kelm King Safety Margin");
   king_safety_alt = option_read_bool("Kelm King Safety") ? 1 : 0;
 }
 

@@ -37,10 +37,6 @@ constexpr int32_t weight_apply(int32_t v, int32_t w) { return v * w / 256; }
 // The weight of a percentage (0..400): (p * 256 + 50) / 100.
 constexpr int32_t percent_to_weight(int32_t percent) { return (percent * 256 + 50) / 100; }
 
-// Reads a spin option held inside its own "min .. max .." range: "setoption" stores any text,
-// and an out-of-range number would overflow the weight products.
-int32_t spin_option_read(const char* name);
-
 // Reads a percentage option as a weight; values outside the option's range 0..400 are clamped.
 int32_t weight_option_read(const char* name);
 

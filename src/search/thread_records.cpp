@@ -16,6 +16,8 @@ void search_progress_reset() {
   limits.depth_is_limited = false;
   limits.depth_limit = 0;
   limits.time_is_limited = false;
+  limits.nodes_are_limited = false;
+  limits.node_limit = 0;
 
   for (thread_context& context : thread_contexts) {
     thread_control& control = context.control;

@@ -54,16 +54,25 @@ void command_loop_run() {
 }
 
 void command_dispatch_line() {
-  // One buffer per call: the dispatcher is re-entered from a running search.
-  char line[line_buffer_size];
-  if (!my_file_read_line(stdin, line, static_cast<int>(sizeof line))) process_end(0);
+  // One buffer per level: the dispatcher is re-entered once, from a running search.
+  static char lines[2][line_buffer_size];
+  static int depth = 0;
+  char* line = lines[depth];
+  if (!my_file_read_line(stdin_reader, line, line_buffer_size)) process_end(0);
+  ++depth;
   command_execute(line);
+  --depth;
 }
 
 void command_execute(char* line) {
+  // Trailing blanks and tabs are no part of a command: "isready " is "isready".
+  std::size_t length = std::strlen(line);
+  while (length > 0 && (line[length - 1] == ' ' || line[length - 1] == '\t')) line[--length] = '\0';
+
   if (starts_with(line, "debug ")) return;
 
-  if (starts_with(line, "go ")) {
+  // "go" alone is a "go" without arguments.
+  if (starts_with(line, "go ") || equals(line, "go")) {
     if (!engine_idle()) return;
     engine_prepare_once();
     parse_go(line);

@@ -20,6 +20,6 @@ inline bool engine_idle() { return !search_running && !bestmove_held; }
 // process ends with status 0.
 void command_dispatch_line();
 
-// Carries out one command line (at most 65535 characters, no line feed). The
-// line may be modified in place by the commands that parse it.
+// Carries out one command line (no line feed; trailing blanks and tabs are
+// ignored). The line may be modified in place by the commands that parse it.
 void command_execute(char* line);

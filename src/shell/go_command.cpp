@@ -50,7 +50,7 @@ void argument_token(const char** cursor, char* token, std::size_t size) {
 }  // namespace
 
 go_request go_request_parse(const char* line) {
-  go_request request{{-1.0, -1.0}, {-1.0, -1.0}, -1.0, -1, -1, -1, false, false};
+  go_request request{{-1.0, -1.0}, {-1.0, -1.0}, -1.0, -1, -1, -1, false, false, {false, false}, false, -1};
   const char* cursor = line;
   char token[64];
   if (!next_token(&cursor, token, sizeof token)) return request;  // "go" itself
@@ -59,6 +59,7 @@ go_request go_request_parse(const char* line) {
     if (std::strcmp(token, "wtime") == 0 || std::strcmp(token, "btime") == 0) {
       argument_token(&cursor, argument, sizeof argument);
       request.remaining[token[0] == 'b'] = text_to_int(argument) / 1000.0;
+      request.clock_given[token[0] == 'b'] = true;
     } else if (std::strcmp(token, "winc") == 0 || std::strcmp(token, "binc") == 0) {
       argument_token(&cursor, argument, sizeof argument);
       request.increment[token[0] == 'b'] = text_to_int(argument) / 1000.0;
@@ -68,6 +69,7 @@ go_request go_request_parse(const char* line) {
     } else if (std::strcmp(token, "movetime") == 0) {
       argument_token(&cursor, argument, sizeof argument);
       request.movetime = text_to_int(argument) / 1000.0;
+      request.movetime_given = true;
     } else if (std::strcmp(token, "depth") == 0) {
       argument_token(&cursor, argument, sizeof argument);
       request.depth = text_to_int(argument);
@@ -75,7 +77,8 @@ go_request go_request_parse(const char* line) {
       argument_token(&cursor, argument, sizeof argument);
       request.mate = text_to_int(argument);
     } else if (std::strcmp(token, "nodes") == 0) {
-      argument_token(&cursor, argument, sizeof argument);  // read, no node limit
+      argument_token(&cursor, argument, sizeof argument);
+      request.nodes = std::max<int64_t>(text_to_int64(argument), 0);
     } else if (std::strcmp(token, "infinite") == 0) {
       request.infinite = true;
     } else if (std::strcmp(token, "ponder") == 0) {
@@ -90,7 +93,8 @@ void go_limits_apply(const go_request& request, int side_to_move) {
   search_limits& lim = current_limits;
 
   int depth = request.depth;
-  if (option_read_int("Search Depth") > 0) depth = option_read_int("Search Depth");
+  const int fixed_depth = option_read_spin("Search Depth");
+  if (fixed_depth > 0) depth = fixed_depth;
   lim.depth_is_limited = false;
   lim.depth_limit = 0;
   if (depth >= 0) {
@@ -103,13 +107,24 @@ void go_limits_apply(const go_request& request, int side_to_move) {
     lim.depth_limit = 2 * mate - 1;
   }
 
-  const double remaining = request.remaining[side_to_move];
+  // Fixed-node matches: the search stops at the first check past the count.
+  lim.nodes_are_limited = request.nodes >= 0;
+  lim.node_limit = lim.nodes_are_limited ? request.nodes : 0;
+
+  // A clock at or below zero has no time left, and so has a missing clock of the side
+  // to move when the other side's came: the quickest search the budget allows, never
+  // an endless one.
+  double remaining = request.remaining[side_to_move];
+  const bool clock_given = request.clock_given[0] || request.clock_given[1];
+  if (clock_given && remaining < 0.0) remaining = 0.0;
   double increment = request.increment[side_to_move];
   const int moves = (request.movestogo < 1 || request.movestogo > 30) ? 30 : request.movestogo;
   if (increment < 0.0) increment = 0.0;
 
   double movetime = request.movetime;
-  if (option_read_int("Search Time") > 0) movetime = option_read_int("Search Time");
+  if (request.movetime_given && movetime < 0.0) movetime = 0.0;
+  const int fixed_seconds = option_read_spin("Search Time");
+  if (fixed_seconds > 0) movetime = fixed_seconds;
 
   lim.time_is_limited = false;
   lim.time_target = 0.0;
@@ -146,7 +161,7 @@ void search_start() {
 
   search_limits& lim = current_limits;
   // Ten lines at most: the search keeps ten line and report records per thread.
-  lim.multipv = std::clamp(option_read_int("MultiPV") - 1, 0, max_multipv_lines - 1);
+  lim.multipv = std::clamp(option_read_spin("MultiPV") - 1, 0, max_multipv_lines - 1);
   thread_contexts[0].progress.multipv_index = 0;
 
   root_position = current_position;

@@ -2,7 +2,11 @@
 // the root move list, the search, and the best move sent or held.
 #pragma once
 
-// The arguments of one "go" line; every value is absent (-1) until given.
+#include <cstdint>
+
+// The arguments of one "go" line; every value is absent (-1) until given. Times may
+// be given negative (a clock that has run out), so the "given" flags tell them apart
+// from absent ones.
 struct go_request {
   double remaining[2];  // seconds left on White's and Black's clock
   double increment[2];  // seconds added per move for White and Black
@@ -12,6 +16,9 @@ struct go_request {
   int movestogo;
   bool infinite;
   bool ponder;
+  bool clock_given[2];  // "wtime" / "btime" came
+  bool movetime_given;
+  int64_t nodes;  // node limit
 };
 
 // Reads the tokens of a "go" line (the first token, "go", is skipped). A keyword
@@ -19,7 +26,7 @@ struct go_request {
 go_request go_request_parse(const char* line);
 
 // Turns the arguments and the "Search Depth", "Search Time" and "Ponder" options into
-// the depth limit, the time budget of the side to move (0 White, 1 Black) and the
+// the depth, node and time limits of the side to move (0 White, 1 Black) and the
 // infinite flag of current_limits.
 void go_limits_apply(const go_request& request, int side_to_move);
 

@@ -1,6 +1,9 @@
 #include "shell/options.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "shell/output.h"
@@ -82,22 +85,37 @@ const char* option_get(const char* name) {
 
 const char* option_read_string(const char* name) { return option_get(name); }
 
-int text_to_int(const char* text) {
+int64_t text_to_int64(const char* text) {
   while (std::isspace(static_cast<unsigned char>(*text))) ++text;
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
-  long long value = 0;
+  int64_t value = 0;
   // Saturate instead of overflowing: a GUI may send any digits.
+  constexpr int64_t highest = INT64_MAX;
   for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
-    if (value < 10000000000LL) value = value * 10 + (*text - '0');
+    const int digit = *text - '0';
+    value = value > (highest - digit) / 10 ? highest : value * 10 + digit;
   }
-  if (negative) value = -value;
-  if (value > 2147483647LL) value = 2147483647LL;
-  if (value < -2147483647LL - 1) value = -2147483647LL - 1;
+  return negative ? -value : value;
+}
+
+int text_to_int(const char* text) {
+  const int64_t value = text_to_int64(text);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
   return static_cast<int>(value);
 }
 
 int option_read_int(const char* name) { return text_to_int(option_get(name)); }
+
+int option_read_spin(const char* name) {
+  const int value = option_read_int(name);
+  const option_entry* row = option_lookup(name);
+  int low = 0;
+  int high = 0;
+  if (std::sscanf(row->extra_text, "min %d max %d", &low, &high) != 2) return value;
+  return std::clamp(value, low, high);
+}
 
 bool text_is_true(const char* text) {
   return text_equal_nocase(text, "true") || text_equal_nocase(text, "yes") || text_equal_nocase(text, "1");

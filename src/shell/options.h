@@ -2,6 +2,8 @@
 // announced to the GUI, changed by "setoption" and read through typed accessors.
 #pragma once
 
+#include <cstdint>
+
 struct option_entry {
   const char* name;          // as announced; nullptr ends the table
   bool declared;             // announced in the "uci" reply
@@ -20,10 +22,15 @@ bool option_store_value(const char* name, const char* value);
 const char* option_get(const char* name);
 const char* option_read_string(const char* name);
 int option_read_int(const char* name);
+// A spin option held to the range its row announces ("min .. max .."), whatever
+// text the GUI stored: every consumer of a spin reads it this way.
+int option_read_spin(const char* name);
 bool option_read_bool(const char* name);
 bool text_equal_nocase(const char* a, const char* b);
 
 // Case-insensitive whole-text test of a boolean option text: "true", "yes" or "1".
 bool text_is_true(const char* text);
-// Decimal text-to-integer conversion as the C library's atoi, without its overflow behaviour.
+// Decimal text-to-integer conversion as the C library's atoi, without its overflow
+// behaviour: values beyond the type saturate.
 int text_to_int(const char* text);
+int64_t text_to_int64(const char* text);

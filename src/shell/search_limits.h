@@ -15,6 +15,8 @@ struct search_limits {
   bool time_is_limited;   // a time budget applies
   double time_target;     // seconds: the normal budget for this move
   double time_ceiling;    // seconds: the hard budget, ends the search at the next poll
+  bool nodes_are_limited;  // "go nodes": a node budget applies
+  int64_t node_limit;      // the search ends at the first poll past this many nodes
 };
 
 // Switches and margins of the main and quiescence searches, converted from the options.

@@ -27,13 +27,19 @@ void multipv_keep_in_range() {
 bool setoption_parse(char* line, const char** name, const char** value) {
   char* name_word = std::strstr(line, "name ");
   char* value_word = std::strstr(line, "value ");
+  if (value_word == nullptr) {
+    // Trailing blanks are cut from every line, so "value " with nothing after it
+    // arrives as a last word "value": an empty value, as a GUI clears a string.
+    const std::size_t length = std::strlen(line);
+    if (length >= 6 && std::strcmp(line + length - 6, " value") == 0) value_word = line + length - 5;
+  }
   if (name_word == nullptr || value_word == nullptr) return false;
   char* name_start = name_word + 5;
   if (value_word < name_start) return false;
   // In "name value ..." the blank ending "name " is the one before "value ": an empty name.
   value_word[-1] = '\0';
   *name = value_word == name_start ? value_word - 1 : name_start;
-  *value = value_word + 6;
+  *value = value_word[5] == '\0' ? value_word + 5 : value_word + 6;
   return true;
 }
 

@@ -1,9 +1,7 @@
 #include "shell/time_control.h"
 
-#include <poll.h>
 #include <time.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <csetjmp>
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/command_loop.h"
+#include "shell/line_input.h"
 #include "shell/output.h"
 #include "shell/search_limits.h"
 
@@ -20,16 +19,6 @@ double clock_seconds(clockid_t clock) {
   timespec now{};
   clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// Whether the C library already holds unread characters of standard input, which
-// poll() on the descriptor cannot see.
-bool stdin_buffer_holds_input() {
-#if defined(__GLIBC__)
-  return stdin->_IO_read_ptr < stdin->_IO_read_end;
-#else
-  return false;
-#endif
 }
 
 }  // namespace
@@ -44,18 +33,7 @@ double clock_real_seconds() {
 
 double clock_cpu_seconds() { return clock_seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
-bool input_available() {
-  if (stdin_buffer_holds_input()) return true;
-  pollfd request{};
-  request.fd = 0;
-  request.events = POLLIN;
-  const int ready = poll(&request, 1, 0);
-  // A failed poll, a hang-up or an error all count as ready: the read that follows
-  // meets the end of input or the error, and the dispatcher handles both. A poll cut
-  // short by a signal says nothing about the input: the next poll asks again.
-  if (ready < 0) return errno != EINTR;
-  return ready > 0 && request.revents != 0;
-}
+bool input_available() { return line_reader_poll(stdin_reader); }
 
 void search_timer_start(search_progress& progress) {
   progress.timer.running = true;
@@ -113,6 +91,7 @@ void search_poll(int thread) {
   const search_limits& lim = current_limits;
   root_state& state = context.root.state;
   if (lim.depth_is_limited && state.depth > lim.depth_limit) state.stop_soon = true;
+  if (lim.nodes_are_limited && progress.nodes >= lim.node_limit) state.stop_soon = true;
   if (lim.time_is_limited) {
     if (progress.elapsed >= lim.time_ceiling) state.stop_soon = true;
     // Past the normal budget, stop while the first root move is searched unless the

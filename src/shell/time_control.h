@@ -19,6 +19,7 @@ void search_figures_update(int thread);
 // back to the thread's abort point.
 void search_poll(int thread);
 
-// Whether a command line can be read from standard input without waiting; a closed
-// input counts as ready so that the next read meets the end of input.
+// Whether a whole command line can be read from standard input without waiting; a
+// closed input counts as ready so that the next read meets the end of input. Takes
+// in the bytes that are waiting, but never blocks.
 bool input_available();

@@ -19,7 +19,7 @@ const fatal_case fatal_cases[] = {
     // Board field.
     {"rnbqkbnr/pppp", "board_from_fen(): bad FEN (pos=13)\n"},
     {"8/8/8", "board_from_fen(): bad FEN (pos=5)\n"},
-    {"", "board_from_fen(): bad FEN (pos=0)\n"},
+    {"moves e2e4", "board_from_fen(): bad FEN (pos=0)\n"},  // an empty FEN before the moves
     {"9/8/8/8/8/8/8/K6k w - - 0 1", "board_from_fen(): bad FEN (pos=0)\n"},
     {"4k4/8/8/8/8/8/8/4K3 w - - 0 1", "board_from_fen(): bad FEN (pos=2)\n"},
     {"4k3/8/8/8/8/8/8/4K3/ w - - 0 1", "board_from_fen(): bad FEN (pos=19)\n"},
@@ -78,6 +78,9 @@ TEST(FenAccepted, EngineKeepsRunning) {
       "4k3/8/8/8/8/8/8/4K3 b KQkq e3 12 40 anything after",
       "4k3/8/8/8/8/8/8/4K3 w  - 0 1",  // an empty castling field
       "4k3/8/8/8/8/8/8/4K3 w - - 99999999999999999999999 1",
+      // Nothing after "fen ": the trailing blank is no part of the line, which is then
+      // "position fen", the start position.
+      "",
   };
   auto engine = board_test::start_engine();
   for (const char* fen : fens) {

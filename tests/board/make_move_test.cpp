@@ -1,4 +1,4 @@
-// Make and unmake: the Part's worked examples of each kind of move.
+// Make and unmake: a worked example of each kind of move, played and taken back.
 #include <gtest/gtest.h>
 
 #include <cstring>

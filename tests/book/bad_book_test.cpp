@@ -1,6 +1,7 @@
 // Book files of any content: noise, unsorted and truncated records never crash the
 // choice; at worst it finds no move, and what it finds is legal.
 
+#include <cstdlib>
 #include <random>
 
 #include "board/movegen.h"
@@ -78,9 +79,13 @@ TEST_F(BadBook, WeightSumBeyondThirtyTwoBitsStillChooses) {
   std::vector<book_record> records(40000, {pos.hash, book_move_word("e2e4"), 65535});
   records.back().move = book_move_word("d2d4");
   open_book(records);
+  // The last record keeps its draw only with probability 65535 / sum, below one draw in
+  // 32768 here; a sum wrapped to a negative 32-bit number would keep it every time.
+  // A fixed seed makes the draw repeatable.
+  std::srand(1);
   const move m = book_move_choose(pos);
   ASSERT_NE(m, move_none);
-  EXPECT_TRUE(move_text(m) == "e2e4" || move_text(m) == "d2d4");
+  EXPECT_EQ(move_text(m), "e2e4");
 }
 
 }  // namespace

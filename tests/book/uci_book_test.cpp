@@ -2,6 +2,7 @@
 // holds the book under its default name, performance.bin.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,21 @@ TEST_P(UciBook, MissingOrBrokenBooksMakeTheEngineSearch) {
     for (const std::string& line : seen) EXPECT_EQ(line.find("book"), std::string::npos) << line;
     EXPECT_TRUE(searched(seen)) << book;
   }
+}
+
+TEST_P(UciBook, FifoAsBookIsRefusedWithoutWaitingForAWriter) {
+  // Under the default name, so that the first "isready" opens it, and by option.
+  ASSERT_EQ(mkfifo(work_.file("performance.bin").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(work_.file("pipe.bin").c_str(), 0600), 0);
+  start();
+  engine_->send("isready");
+  ASSERT_TRUE(engine_->read_until_prefix("readyok", reply_ms)) << "blocked opening the default book";
+  engine_->send("setoption name BookFile value pipe.bin");
+  engine_->send("isready");
+  ASSERT_TRUE(engine_->read_until_prefix("readyok", reply_ms)) << "blocked opening the book option";
+  std::vector<std::string> seen;
+  EXPECT_FALSE(best_move("position startpos", "go depth 3", &seen).empty());
+  EXPECT_TRUE(searched(seen));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, UciBook, ::testing::Values("kelm", "kelm_dual"));

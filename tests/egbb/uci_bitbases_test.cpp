@@ -1,6 +1,7 @@
 // The bitbase options as a GUI uses them: the real programs over pipes.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -98,6 +99,16 @@ TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
     std::filesystem::create_directory(broken.file("kpk.gtb.cp4"));
     EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + broken.with_separator()).empty());
   }
+  engine_->send("uci");
+  EXPECT_TRUE(engine_->read_until_prefix("uciok", reply_ms).has_value());
+}
+
+TEST_P(UciBitbases, FifoAsLibraryIsRefusedWithoutWaitingForAWriter) {
+  engine_->drain(300);
+  scratch_dir pipes;
+  ASSERT_TRUE(pipes.ok());
+  ASSERT_EQ(mkfifo(pipes.file("egbbdll.so").c_str(), 0600), 0);
+  EXPECT_EQ(lines_after("setoption name Bitbases Path value " + pipes.with_separator()), not_loaded);
   engine_->send("uci");
   EXPECT_TRUE(engine_->read_until_prefix("uciok", reply_ms).has_value());
 }

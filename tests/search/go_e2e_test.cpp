@@ -209,6 +209,39 @@ TEST(GoEndToEnd, ClockWithNothingToSpendStillAnswersALegalMove) {
   }
 }
 
+TEST(GoEndToEnd, ClockThatHasRunOutAnswersWithoutStop) {
+  // A GUI's clock a few milliseconds below zero, or a missing own clock: the
+  // quickest search, never an endless one.
+  engine_under_test engine;
+  engine.position("position startpos moves d2d4");  // Black to move
+  for (const char* go : {"go btime -5 wtime 1 movestogo 0", "go btime -1 wtime 3 winc 0 binc 0", "go movetime -1",
+                         "go movetime 0", "go wtime 0", "go btime 0"}) {
+    const auto start = clock_type::now();
+    const std::vector<std::string> lines = engine.go(go, 10000);
+    check_search_output(lines, engine.position_line());
+    EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 5.0) << go;
+  }
+}
+
+TEST(GoEndToEnd, NodeLimitEndsTheSearchAtTheFirstCheckPastIt) {
+  engine_under_test engine;
+  engine.position(middlegame);
+  const std::vector<std::string> lines = engine.go("go nodes 100000", 20000);
+  check_search_output(lines, engine.position_line());
+  // The closing statistics count the nodes: at least the limit, at most one check
+  // interval (10,000 nodes) past it.
+  ASSERT_GE(lines.size(), 3u);
+  const std::string& statistics = lines[lines.size() - 3];
+  ASSERT_TRUE(starts_with(statistics, "info time ")) << statistics;
+  const long long nodes = info_field(statistics, "nodes").value_or(0);
+  EXPECT_GE(nodes, 100000) << statistics;
+  EXPECT_LE(nodes, 110000) << statistics;
+  // Even a limit of nothing completes the first iteration.
+  const std::vector<std::string> tiny = engine.go("go nodes 1", 20000);
+  check_search_output(tiny, engine.position_line());
+  EXPECT_GE(last_completed_depth(tiny), 1);
+}
+
 TEST(GoEndToEnd, InfiniteHoldsTheBestMoveUntilStop) {
   engine_under_test engine;
   engine.position(middlegame);
@@ -250,14 +283,16 @@ TEST(GoEndToEnd, InfiniteSearchThatEndsByItselfStillWaitsForStop) {
 TEST(GoEndToEnd, PonderHoldsUntilPonderhitThenPlaysUnderTheClock) {
   engine_under_test engine;
   engine.position("position startpos moves e2e4 c7c5");
-  engine.send("go ponder wtime 60000 btime 60000");
+  // 3 s for one move: target and ceiling are both 1.85 s from the start of the search.
+  engine.send("go ponder wtime 3000 btime 3000 movestogo 1");
   const std::vector<std::string> early = engine.collect_for(2500);
   EXPECT_FALSE(any_bestmove(early));
-  // The pondering time (past the 1.9 s target) counts: the move comes soon.
+  // The pondering time counts: the budget is spent, so the move comes at once. A
+  // clock started afresh at "ponderhit" would take another 1.85 s.
   engine.send("ponderhit");
   const auto start = clock_type::now();
   std::vector<std::string> lines = engine.until_bestmove(30000);
-  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 28.0);
+  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 1.0);
   lines.insert(lines.begin(), early.begin(), early.end());
   check_search_output(lines, engine.position_line());
 }

@@ -1,8 +1,10 @@
 // Which command acts in which state of the shell flags, line by line.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
+#include "search/thread_records.h"
 #include "shell/command_loop.h"
 #include "shell/options.h"
 #include "shell/startup.h"
@@ -32,6 +34,10 @@ void flags_set(const shell_flags& f) {
   bestmove_held = f.held;
 }
 
+// Move codes: from-square index x 64 + to-square index (e2 = 12, e4 = 28, e7 = 52, e5 = 36).
+constexpr uint16_t e2e4 = 12 * 64 + 28;
+constexpr uint16_t e7e5 = 52 * 64 + 36;
+
 constexpr shell_flags fresh{false, false, false, false};
 constexpr shell_flags ready{true, false, false, false};
 constexpr shell_flags searching{false, true, false, false};
@@ -44,7 +50,7 @@ struct state_case {
   shell_flags before;
   const char* line;
   shell_flags after;
-  const char* output;  // nullptr: the output is the best-move report, not checked here
+  const char* output;  // the whole output, or for a best-move report its last line
 };
 
 class CommandState : public ::testing::TestWithParam<state_case> {
@@ -52,6 +58,17 @@ class CommandState : public ::testing::TestWithParam<state_case> {
   static void SetUpTestSuite() {
     options_load_defaults();
     static_tables_build();
+  }
+  // A held search result: e2e4 with the reply e7e5 expected.
+  void SetUp() override {
+    root_line& line = thread_contexts[0].lines[0];
+    line.move = e2e4;
+    line.value = 20;
+    line.bound = 3;
+    line.depth = 8;
+    line.pv[0] = e2e4;
+    line.pv[1] = e7e5;
+    line.pv[2] = move_none;
   }
   void TearDown() override { flags_set(fresh); }
 };
@@ -64,7 +81,12 @@ TEST_P(CommandState, ActsOnlyWhereTheStateAllows) {
   command_execute(line.data());
   const std::string output = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(flags_now(), c.after);
-  if (c.output != nullptr) {
+  if (std::strstr(c.output, "bestmove ") != nullptr) {
+    // The statistics lines come first; the move itself ends the report.
+    ASSERT_GE(output.size(), std::strlen(c.output));
+    EXPECT_EQ(output.substr(output.size() - std::strlen(c.output)), c.output) << output;
+    EXPECT_EQ(output.find("bestmove "), output.rfind("bestmove ")) << "one move only: " << output;
+  } else {
     EXPECT_EQ(output, c.output);
   }
 }
@@ -79,21 +101,26 @@ INSTANTIATE_TEST_SUITE_P(
         state_case{"PositionDuringSearchIgnored", searching, "position startpos", searching, ""},
         state_case{"PositionWhileHoldingIgnored", holding_fresh, "position startpos", holding_fresh, ""},
         state_case{"PositionWithoutBlankIsNoCommand", fresh, "position", fresh, ""},
-        state_case{"GoAloneIsNoCommand", fresh, "go", fresh, ""},
         state_case{"GoDuringSearchIgnored", searching, "go infinite", searching, ""},
         state_case{"GoWhileHoldingIgnored", holding_fresh, "go depth 1", holding_fresh, ""},
         state_case{"UcinewgameNeverInitialises", fresh, "ucinewgame", fresh, ""},
         state_case{"UcinewgameAfterInitialisationIsSilent", ready, "ucinewgame", ready, ""},
         state_case{"StopDuringPonderReleasesTheHold", pondering, "stop", {true, true, false, false}, ""},
         state_case{"PonderhitDuringPonderReleasesTheHold", pondering, "ponderhit", {true, true, false, false}, ""},
-        state_case{"StopWhileHoldingSendsTheMove", holding, "stop", {true, false, true, false}, nullptr},
-        state_case{"PonderhitWhileHoldingSendsTheMove", holding, "ponderhit", {true, false, true, false}, nullptr},
+        state_case{"StopWhileHoldingSendsTheMove", holding, "stop", {true, false, true, false},
+                   "\nbestmove e2e4 ponder e7e5\n"},
+        state_case{"PonderhitWhileHoldingSendsTheMove", holding, "ponderhit", {true, false, true, false},
+                   "\nbestmove e2e4 ponder e7e5\n"},
+        state_case{"StopWithTrailingBlankWhileHoldingSendsTheMove", holding, "stop \t", {true, false, true, false},
+                   "\nbestmove e2e4 ponder e7e5\n"},
         state_case{"StopWhenIdleIsSilent", ready, "stop", ready, ""},
         state_case{"PonderhitWhenIdleIsSilent", ready, "ponderhit", ready, ""},
         state_case{"DebugIsIgnored", searching, "debug on", searching, ""},
         state_case{"DebugOffIsIgnored", fresh, "debug off", fresh, ""},
         state_case{"WholeLineCommandsAreCaseSensitive", fresh, "ISREADY", fresh, ""},
-        state_case{"WholeLineCommandsTakeNothingAfter", fresh, "isready ", fresh, ""}),
+        state_case{"TrailingBlanksAndTabsAreIgnored", fresh, "isready \t ", ready, "readyok\n"},
+        state_case{"PositionWithTrailingBlankIsACommand", fresh, "position startpos ", ready, ""},
+        state_case{"WholeLineCommandsTakeNothingAfter", fresh, "isready now", fresh, ""}),
     [](const ::testing::TestParamInfo<state_case>& p) { return std::string(p.param.name); });
 
 class CommandStateOptions : public CommandState {};

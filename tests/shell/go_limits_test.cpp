@@ -35,6 +35,7 @@ TEST_F(GoLimits, ParsesEveryKeywordAndSkipsTheRest) {
   EXPECT_EQ(r.mate, 3);
   EXPECT_TRUE(r.infinite);
   EXPECT_TRUE(r.ponder);
+  EXPECT_EQ(r.nodes, 123456789012);
 }
 
 TEST_F(GoLimits, AbsentValuesStayAbsentAndLaterValuesWin) {
@@ -44,7 +45,9 @@ TEST_F(GoLimits, AbsentValuesStayAbsentAndLaterValuesWin) {
   EXPECT_EQ(none.depth, -1);
   EXPECT_EQ(none.mate, -1);
   EXPECT_EQ(none.movestogo, -1);
+  EXPECT_EQ(none.nodes, -1);
   EXPECT_FALSE(none.infinite);
+  EXPECT_FALSE(none.clock_given[0] || none.clock_given[1] || none.movetime_given);
 
   const go_request twice = go_request_parse("go depth 4 depth 9 depth x");
   EXPECT_EQ(twice.depth, 0);  // non-numeric text reads as 0, and the last one wins
@@ -68,6 +71,21 @@ TEST_F(GoLimits, DepthAndMateLimits) {
   option_store_value("Search Depth", "9");
   EXPECT_EQ(apply("go depth 6").depth_limit, 9);
   EXPECT_EQ(apply("go wtime 1000").depth_limit, 9);
+  // Held to its range 0..20.
+  option_store_value("Search Depth", "2147483647");
+  EXPECT_EQ(apply("go depth 6").depth_limit, 20);
+  option_store_value("Search Depth", "-1");
+  EXPECT_EQ(apply("go depth 6").depth_limit, 6);
+}
+
+TEST_F(GoLimits, NodeLimit) {
+  EXPECT_FALSE(apply("go depth 6").nodes_are_limited);
+  EXPECT_TRUE(apply("go nodes 100000").nodes_are_limited);
+  EXPECT_EQ(apply("go nodes 100000").node_limit, 100000);
+  EXPECT_EQ(apply("go nodes 99999999999999999999999").node_limit, INT64_MAX);
+  // Nothing to spend: the search stops as soon as it has a move.
+  EXPECT_EQ(apply("go nodes -5").node_limit, 0);
+  EXPECT_TRUE(apply("go nodes -5").nodes_are_limited);
 }
 
 TEST_F(GoLimits, InfiniteAndPonderBothMeanInfinite) {
@@ -106,9 +124,20 @@ TEST_F(GoLimits, ClockBudgets) {
       {"go movestogo 45 wtime 30000", 0, "false", "0", true, 27.5 / 30, 13.75},
       {"go winc -500 wtime 30000", 0, "false", "0", true, 27.5 / 30, 13.75},
       {"go movestogo 5 wtime 30000 winc 1000", 0, "false", "0", true, 31.5 / 5, 15.75},
-      // Negative time counts as absent; no clock at all means no budget.
-      {"go wtime -5000", 0, "false", "0", false, 0.0, 0.0},
-      {"go btime 60000", 0, "false", "0", false, 0.0, 0.0},
+      // A clock at or below zero has nothing to spend; so has a missing own clock
+      // when the other side's came. No clock at all means no budget.
+      {"go wtime -5000", 0, "false", "0", true, 0.0, 0.0},
+      {"go wtime -5 btime 1 movestogo 0", 0, "false", "0", true, 0.0, 0.0},
+      {"go wtime -1 btime 3 winc 0 binc 0", 0, "false", "0", true, 0.0, 0.0},
+      {"go wtime 0 winc 3000", 0, "false", "0", true, 0.0, 0.0},
+      {"go btime 0", 0, "false", "0", true, 0.0, 0.0},
+      {"go btime 60000", 0, "false", "0", true, 0.0, 0.0},
+      {"go btime -20 wtime 60000", 1, "false", "0", true, 0.0, 0.0},
+      {"go movetime -1", 0, "false", "0", true, 0.0, 0.0},
+      {"go movetime 0 wtime 60000", 0, "false", "0", true, 0.0, 0.0},
+      // Out of range: at most an hour per move.
+      {"go movetime 1000", 0, "false", "2147483647", true, 5 * 3600.0, 3600.0},
+      {"go movetime 1000", 0, "false", "-2147483648", true, 5.0, 1.0},
       {"go depth 5", 0, "false", "0", false, 0.0, 0.0},
       {"go infinite", 0, "false", "0", false, 0.0, 0.0},
   };

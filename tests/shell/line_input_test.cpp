@@ -1,52 +1,102 @@
-// Reading command lines: line feeds, carriage returns, the 65535-character
-// bound and the end of input.
+// Reading command lines: line feeds, carriage returns, lines cut short, the
+// 1 MiB bound and the end of input.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/line_input.h"
 
 namespace {
 
-// Every line my_file_read_line returns from `input`, until the end of input.
-std::vector<std::string> read_all(const std::string& input) {
-  std::FILE* stream = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), stream);
-  std::rewind(stream);
-  std::vector<std::string> lines;
-  static char buffer[line_buffer_size];
-  while (my_file_read_line(stream, buffer, line_buffer_size)) lines.emplace_back(buffer);
-  std::fclose(stream);
-  return lines;
+// A pipe whose read end feeds a reader, written piece by piece by the test.
+class LineInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(pipe(fds_), 0);
+    line_reader_open(reader_, fds_[0]);
+  }
+  void TearDown() override {
+    close(fds_[0]);
+    if (fds_[1] >= 0) close(fds_[1]);
+  }
+
+  void write_bytes(const std::string& bytes) {
+    ASSERT_EQ(write(fds_[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  void close_writer() {
+    close(fds_[1]);
+    fds_[1] = -1;
+  }
+
+  // Every line until the end of input (the writer is closed first).
+  std::vector<std::string> read_all(const std::string& input) {
+    write_bytes(input);
+    close_writer();
+    std::vector<std::string> lines;
+    while (my_file_read_line(reader_, line_, line_buffer_size)) lines.emplace_back(line_);
+    return lines;
+  }
+
+  static line_reader reader_;
+  static char line_[line_buffer_size];
+  int fds_[2] = {-1, -1};
+};
+
+line_reader LineInput::reader_;
+char LineInput::line_[line_buffer_size];
+
+using lines = std::vector<std::string>;
+
+TEST_F(LineInput, SplitsAtLineFeedsAndDropsTheCarriageReturnBeforeThem) {
+  EXPECT_EQ(read_all("uci\nisready\r\n\n\na\rb\n\r\r\nquit"), (lines{"uci", "isready", "", "", "a\rb", "\r", "quit"}));
 }
 
-TEST(LineInput, SplitsAtLineFeedsAndDropsTheCarriageReturnBeforeThem) {
-  using lines = std::vector<std::string>;
-  EXPECT_EQ(read_all("uci\nisready\n"), (lines{"uci", "isready"}));
-  EXPECT_EQ(read_all("uci\r\nisready\r\n"), (lines{"uci", "isready"}));
-  EXPECT_EQ(read_all("\n\n"), (lines{"", ""}));
-  // A carriage return elsewhere is part of the line.
-  EXPECT_EQ(read_all("a\rb\n\r\r\n"), (lines{"a\rb", "\r"}));
-  // A last line without its line feed still counts.
-  EXPECT_EQ(read_all("uci\nquit"), (lines{"uci", "quit"}));
-  EXPECT_EQ(read_all(""), lines{});
+TEST_F(LineInput, EmptyInputHasNoLines) { EXPECT_EQ(read_all(""), lines{}); }
+
+TEST_F(LineInput, PollTakesInPartLinesWithoutWaitingAndReportsOnlyWholeOnes) {
+  EXPECT_FALSE(line_reader_poll(reader_));  // nothing written: no wait, no line
+  write_bytes("isre");
+  EXPECT_FALSE(line_reader_poll(reader_));
+  EXPECT_FALSE(line_reader_poll(reader_));
+  write_bytes("ady\nst");
+  EXPECT_TRUE(line_reader_poll(reader_));
+  ASSERT_TRUE(my_file_read_line(reader_, line_, line_buffer_size));
+  EXPECT_STREQ(line_, "isready");
+  EXPECT_FALSE(line_reader_poll(reader_));
+  write_bytes("op\n");
+  EXPECT_TRUE(line_reader_poll(reader_));
+  ASSERT_TRUE(my_file_read_line(reader_, line_, line_buffer_size));
+  EXPECT_STREQ(line_, "stop");
+  // A closed input is ready: the next read meets its end.
+  close_writer();
+  EXPECT_TRUE(line_reader_poll(reader_));
+  EXPECT_FALSE(my_file_read_line(reader_, line_, line_buffer_size));
 }
 
-TEST(LineInput, LongLinesAreCutEvery65535Characters) {
-  const std::string head(65535, 'a');
-  const std::string tail(70000 - 65535, 'b');
-  const std::vector<std::string> two = read_all(head + tail + "\nisready\n");
-  ASSERT_EQ(two.size(), 3u);
-  EXPECT_EQ(two[0], head);
-  EXPECT_EQ(two[1], tail);
-  EXPECT_EQ(two[2], "isready");
-  // Exactly 65535 characters fit; the line feed that follows then reads as an empty line.
-  const std::vector<std::string> exact = read_all(head + "\n");
-  ASSERT_EQ(exact.size(), 2u);
-  EXPECT_EQ(exact[0], head);
-  EXPECT_EQ(exact[1], "");
+TEST_F(LineInput, LinesUpToTheBoundAreWholeAndLongerOnesAreDroppedWhole) {
+  const std::string longest(line_length_max, 'a');
+  const std::string too_long(line_length_max + 3, 'b');
+  // The writer fills the pipe faster than one read takes it: write from a thread.
+  std::string input = longest + "\r\n" + too_long + "\nisready\n" + std::string(3 * line_length_max, 'c') + "\nuci\n";
+  ::testing::internal::CaptureStdout();
+  std::vector<std::string> got;
+  std::thread writer([&] {
+    write_bytes(input);
+    close_writer();
+  });
+  while (my_file_read_line(reader_, line_, line_buffer_size)) got.emplace_back(line_);
+  writer.join();
+  const std::string output = ::testing::internal::GetCapturedStdout();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0], longest);
+  EXPECT_EQ(got[1], "isready");
+  EXPECT_EQ(got[2], "uci");
+  EXPECT_EQ(output,
+            "info string command line longer than 1048576 characters ignored\n"
+            "info string command line longer than 1048576 characters ignored\n");
 }
 
 }  // namespace

@@ -40,8 +40,10 @@ TEST(FatalErrorDeathTest, ReadErrorIsFatal) {
   // Reading a directory fails with "Is a directory".
   std::FILE* directory = std::fopen("/", "r");
   ASSERT_NE(directory, nullptr);
-  char buffer[64];
-  EXPECT_EXIT(my_file_read_line(directory, buffer, static_cast<int>(sizeof buffer)), ::testing::ExitedWithCode(1),
+  static line_reader reader;
+  line_reader_open(reader, fileno(directory));
+  static char buffer[line_buffer_size];
+  EXPECT_EXIT(my_file_read_line(reader, buffer, line_buffer_size), ::testing::ExitedWithCode(1),
               "^my_file_read_line\\(\\): fgets\\(\\): Is a directory\n$");
   std::fclose(directory);
 }

@@ -40,6 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
         parse_case{"setoption name BookFile value c:/my books/main.bin", true, "BookFile", "c:/my books/main.bin"},
         parse_case{"setoption name NullMove Pruning value Fail High ", true, "NullMove Pruning", "Fail High "},
         parse_case{"setoption name Hash value ", true, "Hash", ""},
+        // The same line once its trailing blank is cut.
+        parse_case{"setoption name BookFile value", true, "BookFile", ""},
         // Only the first "value " counts; the rest belongs to the value.
         parse_case{"setoption name BookFile value value x", true, "BookFile", "value x"},
         // Extra blanks are kept: the name then has a trailing blank and matches nothing.

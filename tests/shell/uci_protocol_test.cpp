@@ -131,7 +131,7 @@ TEST_P(UciProtocol, UnknownOrRefusedLinesChangeNothingAndPrintNothing) {
   skip_startup();
   for (const char* line : {"setoption name NoSuchOption value 1", "setoption name Hash", "setoption value 3 name Hash",
                            "setoption Hash 64", "setoption name value 64", "debug on", "debug off", "stop",
-                           "ponderhit", "ucinewgame", "go", "uci extra", " uci", "isready now", "quit now", "Quit",
+                           "ponderhit", "ucinewgame", "uci extra", " uci", "isready now", "quit now", "Quit",
                            "QUIT", "", "   ", "hello world", "setoption", "position", "stopp"}) {
     session.send(line);
   }
@@ -155,19 +155,18 @@ TEST_P(UciProtocol, CarriageReturnBeforeTheLineFeedIsNotPartOfTheCommand) {
   EXPECT_EQ(*reply, "option name MultiPV type spin default 4 min 1 max 10");
 }
 
-TEST_P(UciProtocol, OverlongLineIsTakenAsTwoCommands) {
+TEST_P(UciProtocol, LongLinesAreNeverSplitIntoCommands) {
   skip_startup();
-  // 70002 characters: the first 65535 form one (unknown) command, the rest is "isready".
+  // 65542 characters are one (unknown) command, not an unknown one and "isready".
   session.send(std::string(65535, 'x') + "isready");
-  const auto answer = session.child().read_line(reply_timeout_ms);
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(*answer, "readyok");
-  // One character more and the cut falls inside the word: "i" ends the first
-  // command, "sready" is the second, and neither is answered.
-  session.send(std::string(65534, 'x') + "isready");
   const auto before = session.lines_before_ready();
   ASSERT_TRUE(before);
-  EXPECT_TRUE(before->empty());
+  EXPECT_TRUE(before->empty()) << before->front();
+  // Beyond 1 MiB the line is dropped whole, and the GUI is told.
+  session.send(std::string(3 << 20, 'x') + "isready");
+  const auto dropped = session.lines_before_ready();
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(*dropped, std::vector<std::string>{"info string command line longer than 1048576 characters ignored"});
 }
 
 TEST_P(UciProtocol, QuitEndsWithStatusZeroAndPrintsNothingMore) {

@@ -74,9 +74,10 @@ child_process::~child_process() {
   if (err_fd_ >= 0) close(err_fd_);
 }
 
-bool child_process::send(const std::string& line) {
+bool child_process::send(const std::string& line) { return send_bytes(line + "\n"); }
+
+bool child_process::send_bytes(const std::string& text) {
   if (in_fd_ < 0) return false;
-  const std::string text = line + "\n";
   size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = write(in_fd_, text.data() + done, text.size() - done);

@@ -22,6 +22,8 @@ class child_process {
 
   // Writes one line and its line feed; false when the child no longer reads.
   bool send(const std::string& line);
+  // Writes the bytes as they are, without adding a line feed (a line cut short).
+  bool send_bytes(const std::string& text);
   // Closes the child's standard input (end of input for it).
   void close_input();
 

@@ -1,0 +1,113 @@
+// End-to-end: every spin option at the edges of what a GUI can send (INT_MIN, -1,
+// 0, one past its maximum, INT_MAX) still gives a search that answers with a legal
+// move in time, and the "uci" reply still shows the value that was sent.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+#include "support/search_session.h"
+
+namespace {
+
+using kelm_test::bestmove_of;
+using kelm_test::engine_under_test;
+using kelm_test::move_is_legal;
+using clock_type = std::chrono::steady_clock;
+
+// An open middlegame, and two positions with long checking sequences for the
+// quiescence search: many check plies there never finish the first iteration.
+const char* const positions[] = {
+    "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7",
+    "position fen 6k1/5ppp/8/8/8/8/1q3PPP/3Q2K1 w - - 0 1",
+    "position fen 7k/6pp/8/8/8/8/q5PP/4Q1K1 w - - 0 1",
+};
+
+// The spin rows of the registry with their announced maximum.
+struct spin_case {
+  const char* program;
+  std::string name;
+  int max;
+  bool declared;
+};
+
+void PrintTo(const spin_case& c, std::ostream* out) { *out << c.program << " \"" << c.name << "\""; }
+
+std::vector<spin_case> spin_cases() {
+  std::vector<spin_case> cases;
+  for (const char* program : {"kelm", "kelm_dual"}) {
+    for (const option_entry* row = option_table; row->name != nullptr; ++row) {
+      int low = 0;
+      int high = 0;
+      if (std::string(row->type_text) == "spin" && std::sscanf(row->extra_text, "min %d max %d", &low, &high) == 2)
+        cases.push_back({program, row->name, high, row->declared});
+    }
+  }
+  return cases;
+}
+
+// What a search may take at most before it counts as hung: far above the 300 ms
+// asked for, so that loaded machines and sanitizer builds pass, far below "never".
+constexpr int hang_ms = 8000;
+
+class OptionRanges : public ::testing::TestWithParam<spin_case> {};
+
+TEST(OptionRangesTable, CoversEverySpinOption) { EXPECT_EQ(spin_cases().size(), 2u * 22u); }
+
+TEST_P(OptionRanges, EveryEdgeValueAnswersInTime) {
+  const spin_case& row = GetParam();
+  engine_under_test engine(row.program);
+  const long long edges[] = {INT_MIN, -1, 0, static_cast<long long>(row.max) + 1, INT_MAX};
+  for (const long long value : edges) {
+    engine.send("setoption name " + row.name + " value " + std::to_string(value));
+    // The checking positions matter to the quiescence search only.
+    const std::size_t count = row.name == "Quiescence Check Plies" ? std::size(positions) : 1;
+    for (std::size_t p = 0; p < count; ++p) {
+      const char* position = positions[p];
+      SCOPED_TRACE(row.name + " " + std::to_string(value) + " " + position);
+      engine.position(position);
+      engine.send("go movetime 300");
+      // A fixed "Search Time" replaces the movetime (an hour at most): ask for the move.
+      if (row.name == "Search Time" && value > 0) {
+        engine.collect_for(300);
+        engine.send("stop");
+      }
+      const auto start = clock_type::now();
+      const std::vector<std::string> lines = engine.until_bestmove(hang_ms);
+      const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+      ASSERT_FALSE(lines.empty());
+      const std::string best = bestmove_of(lines.back());
+      ASSERT_FALSE(best.empty()) << "no bestmove within " << hang_ms << " ms";
+      EXPECT_TRUE(move_is_legal(position, best)) << lines.back();
+      EXPECT_LT(seconds, hang_ms / 1000.0);
+    }
+  }
+  // The announcement shows what was sent (the number of lines is held when stored).
+  if (row.declared) {
+    engine.send("uci");
+    const auto line = engine.child().read_until_prefix("option name " + row.name + " type", kelm_test::reply_ms);
+    ASSERT_TRUE(line);
+    const std::string shown = row.name == "MultiPV" ? "10" : std::to_string(INT_MAX);
+    EXPECT_NE(line->find(" default " + shown + " "), std::string::npos) << *line;
+    ASSERT_TRUE(engine.child().read_until_prefix("uciok", kelm_test::reply_ms));
+  }
+  engine.send("quit");
+  EXPECT_EQ(engine.child().wait_exit(kelm_test::reply_ms), 0);
+  EXPECT_EQ(engine.child().error_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Spins, OptionRanges, ::testing::ValuesIn(spin_cases()),
+                         [](const ::testing::TestParamInfo<spin_case>& p) {
+                           std::string name = std::string(p.param.program) + "_";
+                           for (const char c : p.param.name)
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name;
+                         });
+
+}  // namespace
