@@ -83,7 +83,7 @@ class exchange_check {
 
   void send(const std::string& line) {
     if (!result_.exchange.empty()) result_.exchange += ", ";
-    result_.exchange += line;
+    result_.exchange += starts_with(line, "position") ? std::string("position") : line;  // not the whole game
     engine_.send_line(line);
   }
 
