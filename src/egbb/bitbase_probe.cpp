@@ -16,6 +16,9 @@ bool bitbases_probe(const position& pos, int32_t& score) {
   score = bitbase_no_answer;
   const bitbase_probe_function probe = bitbase_probe_entry.load(std::memory_order_relaxed);
   if (probe == nullptr) return false;
+  // The arguments cannot carry an en-passant square: right after a double step the
+  // capture may be the only saving move, so such a position is searched instead.
+  if (pos.en_passant != 0) return false;
 
   // Three slots, filled with white's pieces (king excluded), white's pawns, black's
   // pieces and black's pawns, in list order.

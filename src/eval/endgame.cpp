@@ -153,6 +153,9 @@ bool lone_pawn_drawn(square pawn, square strong_king, square weak_king, bool def
   // A rook pawn draws when the defending king reaches the corner or shuts the strong king in.
   if (file_of(pawn) != file_a) return false;
   if (distance(weak_king, sq_a8) <= 1) return true;
+  // With the pawn on its seventh rank and the strong king behind it nothing is shut in:
+  // the pawn queens unless the defending king reaches it, which this rule cannot see.
+  if (r == 10 && rank_of(strong_king) < r) return false;
   const int pawn_rank = r == 5 ? 6 : r;
   return file_of(strong_king) == file_a && file_of(weak_king) == file_c && rank_of(weak_king) > pawn_rank;
 }

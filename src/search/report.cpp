@@ -130,8 +130,7 @@ void report_line(int thread) {
   }
 
   // A line well below the previous pass's value: the search should not stop early.
-  // Secondary lines are lower by nature and do not count.
-  if (thread == 0 && k == 0 && line.depth >= 2) {
+  if (thread == 0 && line.depth >= 2) {
     root_state& state = context.root.state;
     if (state.last_value - 50 >= line.value) {
       state.value_dropped = true;

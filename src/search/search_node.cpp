@@ -325,7 +325,8 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
             continue;
           }
         }
-        // Late-move reduction, once the captures and killers are behind.
+        // Late-move reduction: the first quiet move reached here (often a killer) ends
+        // the tactical phase and is itself reduced, and so is every move after it.
         if (settings.use_history_pruning && played >= 3 && depth >= 3) {
           if (tactical_phase && quiet) tactical_phase = false;
           if (!tactical_phase && (!pv_node || played >= 6)) {

@@ -19,14 +19,19 @@ void search_progress_reset() {
   limits.nodes_are_limited = false;
   limits.node_limit = 0;
 
-  for (thread_context& context : thread_contexts) {
+  for (int thread = 0; thread < max_search_threads; ++thread) {
+    thread_context& context = thread_contexts[thread];
     thread_control& control = context.control;
     control.last_progress_time = 0.0;
     control.may_stop = false;
     control.stop_request.store(false);
     control.finished.store(false);
-    control.poll_countdown = 10000;
-    control.poll_interval = 10000;
+    // The main thread's check reads the clock and the input; a helper's only looks at
+    // its stop request, so it looks often enough to follow a stop within a fraction
+    // of a millisecond and the main thread never waits long for it.
+    const int interval = thread == 0 ? main_poll_interval : helper_poll_interval;
+    control.poll_countdown = interval;
+    control.poll_interval = interval;
 
     context.root.state = root_state{};
 

@@ -46,6 +46,11 @@ struct search_progress {
   double load;     // processor load 0..1
 };
 
+// Nodes between two periodic checks: the main thread's (clock, input, limits) and
+// the helper thread's (its stop request only, a relaxed load).
+constexpr int main_poll_interval = 10000;
+constexpr int helper_poll_interval = 256;
+
 // Stop machinery of one thread. The abort point is the driver's setjmp context; the
 // periodic check longjmps to it from any depth of the search. Every frame between
 // the driver and the poll (root search, main search, verification, quiescence) holds
@@ -56,7 +61,7 @@ struct thread_control {
   std::atomic<bool> stop_request;    // "stop", or raised by the main thread for thread 1
   std::atomic<bool> finished;        // thread 1 has left its driver (kelm_dual)
   int poll_countdown;                // nodes to the next periodic check
-  int poll_interval;                 // 10000
+  int poll_interval;                 // main_poll_interval or helper_poll_interval
   double last_progress_time;         // seconds, of the last "info time" line
 };
 

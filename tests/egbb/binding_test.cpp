@@ -193,6 +193,34 @@ TEST_F(Binding, MoreThanThreeMenBesidesTheKingsAreNotProbed) {
   EXPECT_EQ(record->probe_calls, 0);
 }
 
+// The arguments carry no en-passant square, so a position right after a double step that
+// can be taken en passant is not probed; the same men without the right are.
+TEST_F(Binding, PositionsWithAnEnPassantCaptureAreNotProbed) {
+  recorder_record* record = load_recorder();
+  ASSERT_NE(record, nullptr);
+  record->probe_answer = 0;
+  const struct {
+    const char* fen;
+    bool probed;
+  } cases[] = {
+      {"8/8/8/8/1pP5/8/8/k1K5 b - c3 0 1", false},      // bxc3 en passant is legal
+      {"8/8/8/8/1pP5/8/8/k1K5 b - - 0 1", true},        // the same men, no right
+      {"k7/8/8/4Pp2/8/8/8/2K5 w - f6 0 1", false},      // white to take, with a pawn each
+      {"k7/8/8/3P1p2/8/8/8/2K5 w - f6 0 1", true},      // no pawn beside it: the square is dropped
+  };
+  for (const auto& c : cases) {
+    const int calls = record->probe_calls;
+    position pos;
+    board_from_fen(pos, c.fen);
+    int32_t score = 1;
+    EXPECT_EQ(bitbases_probe(pos, score), c.probed) << c.fen;
+    EXPECT_EQ(record->probe_calls - calls, c.probed ? 1 : 0) << c.fen;
+    if (!c.probed) {
+      EXPECT_EQ(score, egbb_no_answer) << c.fen;
+    }
+  }
+}
+
 // The whole chain on build/egbb/: position, arguments, library, Gaviota's tables.
 struct endgame_case {
   const char* fen;

@@ -28,6 +28,8 @@ TEST(DrawRecognise, WorkedPositions) {
       {"king beside its pawn, defending king two ranks above it, strong side to move", "8/2k5/8/2KP4/8/8/8/8 w - - 0 1", true},
       {"the same with the defender to move", "8/2k5/8/2KP4/8/8/8/8 b - - 0 1", false},
       {"rook pawn, king shut in on the a-file", "8/8/8/2k5/8/K7/P7/8 w - - 0 1", true},
+      {"a7 pawn, its king behind it on the a-file: a8=Q wins", "2k5/P7/8/8/8/8/8/K7 w - - 0 1", false},
+      {"a7 pawn, its king in front on a8, king c8", "K1k5/P7/8/8/8/8/8/8 w - - 0 1", true},
       {"same-coloured bishops", "2b1k3/8/8/8/8/8/8/4KB2 w - - 0 1", true},
       {"opposite-coloured bishops", "2b1k3/8/8/8/8/8/8/2B1K3 w - - 0 1", false},
       {"wrong bishop: c1 with a6, king b8", "1k6/8/P7/8/8/8/8/2B1K3 w - - 0 1", true},

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 
+#include "match/odd_lines.h"
 #include "match/referee.h"
 #include "match/uci_engine.h"
 #include "match/words.h"
@@ -121,6 +123,7 @@ game_record play_game(const match_config& config, const opening& start, int numb
   int64_t clock_ms[2] = {config.base_ms, config.base_ms};
   const int ply_limit = std::min(hard_ply_limit, config.max_moves > 0 ? 2 * config.max_moves : hard_ply_limit);
   int engine_plies = 0;
+  std::mt19937_64 random(0x6b656c6dULL + static_cast<uint64_t>(number));
   for (;;) {
     const rule_verdict verdict = game_state_verdict(*state);
     if (verdict != rule_verdict::ongoing) {
@@ -144,6 +147,16 @@ game_record play_game(const match_config& config, const opening& start, int numb
     const colour side = state->pos.side;
     const int engine = engine_of[side];
     const std::string position_line = moves_text.empty() ? position_head : position_head + " moves" + moves_text;
+    if (config.odd_line_chance > 0.0 &&
+        std::uniform_real_distribution<double>(0.0, 1.0)(random) < config.odd_line_chance) {
+      // The engine to move, or the one waiting for its turn.
+      const colour c = std::uniform_int_distribution<int>(0, 1)(random) == 0 ? white : black;
+      const odd_result odd = odd_exchange(*engines[c], config, position_line, state->pos, random);
+      if (odd.fault) {
+        forfeit(game, odd.end, engine_of[c], c, odd.detail + " (after: " + odd.exchange + ")");
+        break;
+      }
+    }
     const std::string go_line = "go wtime " + std::to_string(clock_ms[white]) + " btime " +
                                 std::to_string(clock_ms[black]) + " winc " + std::to_string(config.inc_ms) +
                                 " binc " + std::to_string(config.inc_ms);

@@ -6,6 +6,7 @@
 
 #include "match/match.h"
 #include "match/match_config.h"
+#include "match/odd_lines.h"
 #include "match/openings.h"
 #include "match/referee.h"
 
@@ -27,5 +28,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelm_match: %s\n", error.c_str());
     return 2;
   }
-  return run_match(config, openings, stdout);
+  const int status = run_match(config, openings, stdout);
+  if (config.odd_line_chance > 0.0) std::fprintf(stderr, "kelm_match: %ld odd exchanges checked\n", odd_exchanges_checked());
+  return status;
 }

@@ -90,6 +90,10 @@ const char* match_usage_text() {
          "  --shuffle SEED         play the openings in an order shuffled by SEED\n"
          "  --pgn FILE             write every game to FILE\n"
          "  --verbose              echo the protocol traffic to standard error\n"
+         "  --odd-lines P          between moves, with chance P (0..1) per move, send an engine lines a\n"
+         "                         GUI may send at odd times and check its replies (default 0: none)\n"
+         "  --odd-out-of-range     with --odd-lines, also setoption values outside the announced ranges\n"
+         "  --odd-setoption NAME=VALUE  one more setoption for --odd-lines to choose from (repeatable)\n"
          "Each opening is played twice, the engines swapping colours.\n";
 }
 
@@ -177,6 +181,25 @@ bool match_config_parse(int argc, const char* const* argv, match_config& config,
       if (!next_value(config.pgn_path)) return false;
     } else if (arg == "--verbose") {
       config.verbose = true;
+    } else if (arg == "--odd-lines") {
+      if (!next_value(text)) return false;
+      char* end = nullptr;
+      const double chance = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(chance >= 0.0 && chance <= 1.0)) {
+        error = "bad value for --odd-lines: " + text;
+        return false;
+      }
+      config.odd_line_chance = chance;
+    } else if (arg == "--odd-out-of-range") {
+      config.odd_out_of_range = true;
+    } else if (arg == "--odd-setoption") {
+      if (!next_value(text)) return false;
+      const size_t eq = text.find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "bad value for --odd-setoption (NAME=VALUE): " + text;
+        return false;
+      }
+      config.odd_setoptions.emplace_back(text.substr(0, eq), text.substr(eq + 1));
     } else {
       error = "unknown argument: " + arg;
       return false;

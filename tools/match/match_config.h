@@ -33,6 +33,12 @@ struct match_config {
   uint64_t shuffle_seed = 0;        // 0: openings in file order
   std::string pgn_path;             // empty: no PGN
   bool verbose = false;             // print the protocol traffic to standard error
+  // Lines a GUI may send at odd times ("isready", "stop", "ponderhit", "ucinewgame",
+  // "setoption", "go ponder" then "ponderhit"), sent to an engine between moves with
+  // this chance per move and every reply checked; 0 sends none.
+  double odd_line_chance = 0.0;
+  bool odd_out_of_range = false;  // setoption values outside the announced ranges too
+  std::vector<std::pair<std::string, std::string>> odd_setoptions;  // more name/value pairs to send
 };
 
 // Reads the command line into `config`; on failure returns false with a message in `error`.

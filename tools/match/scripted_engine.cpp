@@ -6,6 +6,10 @@
 //                   [--illegal-at N] [--malformed-at N] [--silent-at N] [--crash-at N]
 //                   [--slow-at N --slow-ms MS] [--double-at N] [--stderr-kb KB]
 //                   [--hang-at-start] [--crash-at-start] [--ponder]
+//                   [--hold] [--stray-answer]
+// --hold keeps the answer to "go ponder" and "go infinite" until "ponderhit" or
+// "stop", as a real engine does; --stray-answer answers a "stop" or "ponderhit"
+// that comes while nothing is searched.
 #include <signal.h>
 #include <unistd.h>
 
@@ -35,6 +39,7 @@ struct behaviour {
   int double_at = 0;  // answers that go with two bestmove lines
   int stderr_kb = 0;  // written to standard error before every answer
   bool hang_at_start = false, crash_at_start = false, ponder = false;
+  bool hold = false, stray_answer = false;
 };
 
 void say(const std::string& line) {
@@ -94,6 +99,8 @@ int main(int argc, char** argv) {
     else if (arg == "--hang-at-start") b.hang_at_start = true;
     else if (arg == "--crash-at-start") b.crash_at_start = true;
     else if (arg == "--ponder") b.ponder = true;
+    else if (arg == "--hold") b.hold = true;
+    else if (arg == "--stray-answer") b.stray_answer = true;
     else {
       std::fprintf(stderr, "scripted_engine: unknown argument %s\n", arg.c_str());
       return 2;
@@ -105,6 +112,7 @@ int main(int argc, char** argv) {
   game_state_setup(*game, start_fen);
   int go_count = 0;
   size_t script_next = 0;
+  std::string held;  // the answer to a "go ponder" or "go infinite", with --hold
 
   std::string line;
   while (std::getline(std::cin, line)) {
@@ -153,9 +161,21 @@ int main(int argc, char** argv) {
         for (int k = 0; k < b.stderr_kb; ++k) std::fprintf(stderr, "%s\n", noise.c_str());
       }
       say("info depth 1 score cp 0 pv " + reply);
-      const std::string answer = "bestmove " + reply + (b.ponder ? " ponder a1a1" : "");
+      std::string answer = "bestmove " + reply + (b.ponder ? " ponder a1a1" : "");
       // Both lines in one write, so the second is waiting before the next request.
-      say(go_count == b.double_at ? answer + "\n" + answer : answer);
+      if (go_count == b.double_at) answer += "\n" + answer;
+      if (b.hold && (line.find(" ponder") != std::string::npos || line.find(" infinite") != std::string::npos)) {
+        held = answer;
+        continue;
+      }
+      say(answer);
+    } else if (command == "stop" || command == "ponderhit") {
+      if (!held.empty()) {
+        say(held);
+        held.clear();
+      } else if (b.stray_answer) {
+        say("bestmove e2e4");
+      }
     } else if (command == "quit") {
       return 0;
     }

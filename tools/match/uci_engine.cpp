@@ -119,6 +119,12 @@ engine_reply uci_engine::request_move(const std::string& position_line, const st
   return await("bestmove", timeout_ms, "bestmove");
 }
 
+std::optional<std::string> uci_engine::next_line(int64_t timeout_ms) {
+  std::optional<std::string> line = process_->read_line(clamp_timeout(timeout_ms));
+  if (line && verbose_) std::fprintf(stderr, "%s > %s\n", label_.c_str(), line->c_str());
+  return line;
+}
+
 void uci_engine::shut_down() {
   if (!process_) return;
   if (!process_->wait_exit(0)) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/child_process.h"
@@ -39,6 +40,13 @@ class uci_engine {
                             int64_t timeout_ms);
   // Asks the engine to quit and ends it by force when it does not.
   void shut_down();
+
+  // For exchanges besides the move requests (odd lines a GUI may send): one line to
+  // the engine, the next line from it (nothing on time-out or end of output), and the
+  // fault that explains why nothing came.
+  bool send_line(const std::string& line) { return send(line); }
+  std::optional<std::string> next_line(int64_t timeout_ms);
+  engine_reply silence(const char* waiting_for, bool time_up) { return no_answer(waiting_for, time_up); }
 
  private:
   bool send(const std::string& line);

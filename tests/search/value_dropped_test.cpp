@@ -1,0 +1,92 @@
+// The value-dropped flag that lets a timed search run past its target: any line of the
+// main thread at depth 2 or more that falls 50 or more below the last value sets it,
+// with MultiPV the secondary lines as well.
+#include <gtest/gtest.h>
+
+#include "search/report.h"
+#include "search/thread_records.h"
+#include "shell/search_limits.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr move e2e4 = 12 << 6 | 28;
+
+class ValueDropped : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { static_tables_build(); }
+  void SetUp() override {
+    saved_multipv_ = current_limits.multipv;
+    current_limits.multipv = 2;
+    search_progress_reset();
+    report_rows_clear();
+  }
+  void TearDown() override {
+    current_limits.multipv = saved_multipv_;
+    report_rows_clear();
+  }
+
+  // Records line k of the main thread with the given depth and value; returns the flag.
+  static bool after_line(int k, int depth, int value, int last_value, bool dropped_before) {
+    thread_context& context = thread_contexts[0];
+    root_state& state = context.root.state;
+    state.last_value = last_value;
+    state.value_dropped = dropped_before;
+    state.easy_move = true;
+    context.progress.multipv_index = k;
+    root_line& line = context.lines[k];
+    line.move = e2e4;
+    line.value = value;
+    line.bound = 3;
+    line.depth = depth;
+    line.pv[0] = e2e4;
+    line.pv[1] = 0;
+    testing::internal::CaptureStdout();
+    report_line(0);
+    testing::internal::GetCapturedStdout();
+    if (depth >= 2 && state.value_dropped) {
+      EXPECT_FALSE(state.easy_move) << "a falling value is no easy move";
+    }
+    return state.value_dropped;
+  }
+  int saved_multipv_ = 0;
+};
+
+TEST_F(ValueDropped, AnyLineFiftyBelowTheLastValueSetsIt) {
+  const struct {
+    int k, depth, value, last_value;
+    bool dropped_before, dropped;
+  } cases[] = {
+      {0, 5, 50, 100, false, true},    // the first line falls by 50
+      {0, 5, 51, 100, true, false},    // by 49: cleared again
+      {1, 5, 40, 100, false, true},    // a secondary line falls as well
+      {2, 5, -200, 100, false, true},
+      {2, 5, 60, 100, true, false},    // a secondary line within 50 clears it
+      {0, 1, -500, 100, false, false}, // the first iteration never sets it
+      {1, 1, -500, 100, true, true},   // nor touches it
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(after_line(c.k, c.depth, c.value, c.last_value, c.dropped_before), c.dropped)
+        << "line " << c.k << " depth " << c.depth << " value " << c.value;
+  }
+}
+
+TEST_F(ValueDropped, OnlyTheMainThreadKeepsIt) {
+  thread_context& helper = thread_contexts[1];
+  helper.root.state.last_value = 100;
+  helper.root.state.value_dropped = false;
+  helper.progress.multipv_index = 0;
+  root_line& line = helper.lines[0];
+  line = root_line{};
+  line.move = e2e4;
+  line.value = -300;
+  line.bound = 3;
+  line.depth = 6;
+  line.pv[0] = e2e4;
+  testing::internal::CaptureStdout();
+  report_line(1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(helper.root.state.value_dropped);
+}
+
+}  // namespace
