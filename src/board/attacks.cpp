@@ -11,6 +11,7 @@ int32_t attacker_mask_table[difference_count];
 int32_t slider_of_step_table[35];
 int32_t zone_kind_of_piece[256];
 int32_t king_zone_steps[4][difference_count][4];
+int32_t king_zone_reach[4][difference_count][4];
 
 void distance_init() {
   for (int i = 0; i < difference_count; i++) king_distance_table[i] = -1;
@@ -106,6 +107,21 @@ void attack_tables_init() {
       zone_slider_lines(3, king_steps, king, from);
     }
   }
+
+  for (auto& kind : king_zone_reach)
+    for (auto& list : kind)
+      for (auto& slot : list) slot = 0;
+  for (int kind = 1; kind < 4; kind++)
+    for (int difference = -difference_offset; difference <= difference_offset; difference++) {
+      const int32_t* displacements = king_zone_list(kind, difference);
+      int32_t* reach = king_zone_reach[kind][difference + difference_offset];
+      for (int i = 0; displacements[i]; i++) {
+        const int step = line_step[displacements[i]];
+        int k = step;
+        while (king_distance[difference - k] > 2) k += step;
+        reach[i] = k;
+      }
+    }
 }
 
 bool square_attacked(const position& pos, square t, colour c) {
@@ -113,7 +129,7 @@ bool square_attacked(const position& pos, square t, colour c) {
   square b = t - pawn_step[c];
   if (cells[b + 1] == pawn_of_colour[c] || cells[b - 1] == pawn_of_colour[c]) return true;
   for (const int32_t* list = pos.piece_list[c]; *list; list++)
-    if (man_reaches(cells, *list, t)) return true;
+    if (man_reaches(pos, *list, t)) return true;
   return false;
 }
 
@@ -121,7 +137,7 @@ int square_attacker_count(const position& pos, square t, colour c) {
   const int32_t* cells = pos.cells;
   square b = t - pawn_step[c];
   int count = (cells[b + 1] == pawn_of_colour[c]) + (cells[b - 1] == pawn_of_colour[c]);
-  for (const int32_t* list = pos.piece_list[c]; *list; list++) count += man_reaches(cells, *list, t);
+  for (const int32_t* list = pos.piece_list[c]; *list; list++) count += man_reaches(pos, *list, t);
   return count;
 }
 
@@ -146,10 +162,7 @@ void board_checkers(const position& pos, check_set& checks) {
     piece p = cells[f];
     if (!(p & attacker_mask[king - f])) continue;
     if (p & mask_slider) {
-      int step = line_step[king - f];
-      square g = f + step;
-      while (cells[g] == cell_empty) g += step;
-      if (g == king) record(f, -step);
+      if (path_is_clear(pos, f, king)) record(f, -line_step[king - f]);
     } else {
       record(f, 0);
     }

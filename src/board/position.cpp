@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/keys.h"
+#include "board/rays.h"
 #include "eval/weights.h"
 #include "shell/output.h"
 
@@ -77,6 +78,10 @@ void board_init_list(position& pos) {
 
   pos.material_change_square = 0;
   pos.last_mover = 0;
+
+  pos.occupied = 0;
+  for (int i = 0; i < 64; i++)
+    if (pos.cells[square_of_index[i]] != cell_empty) pos.occupied |= uint64_t{1} << i;
 
   pos.pst_opening = 0;
   pos.pst_endgame = 0;

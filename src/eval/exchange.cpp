@@ -14,12 +14,7 @@ inline colour colour_of(piece p) { return (p & 3) - 1; }
 void attackers_collect(attacker_list& list, const position& pos, colour c, square target) {
   for (const int32_t* q = pos.piece_list[c]; *q != 0; ++q) {
     const square from = *q;
-    const int difference = target - from;
-    if ((pos.cells[from] & attacker_mask[difference]) == 0) continue;
-    const int step = attack_step[difference];
-    square s = from + step;
-    while (s != target && pos.cells[s] == cell_empty) s += step;
-    if (s == target) attacker_insert(list, from, pos);
+    if (man_reaches(pos, from, target)) attacker_insert(list, from, pos);
   }
   const square behind = target - pawn_step[c];
   if (pos.cells[behind + 1] == pawn_of_colour[c]) attacker_insert(list, behind + 1, pos);
@@ -45,8 +40,7 @@ void attacker_insert(attacker_list& list, square s, const position& pos) {
 void hidden_attacker_add(attacker_list lists[2], const position& pos, square s, square target) {
   const int step = line_step[target - s];
   if (step == 0) return;
-  square behind = s - step;
-  while (pos.cells[behind] == cell_empty) behind -= step;
+  const square behind = line_stop(pos.occupied, s, direction_of_step(-step));
   const int code = pos.cells[behind];
   if (code & slider_of_step[step]) attacker_insert(lists[colour_of(code)], behind, pos);
 }
