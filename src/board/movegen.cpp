@@ -22,6 +22,7 @@ bool fits_unchecked(const move_list& list, const position& pos) {
 }
 
 using move_append::add_move;
+using move_append::add_move_if;
 using move_append::add_pawn_move;
 
 inline int relative_rank(square s, colour c) { return (s >> 4) ^ rank_flip[c]; }
@@ -121,7 +122,7 @@ template <bool checked, int... directions>
 inline void slider_captures(move_list& list, const position& pos, square f, int enemy) {
   auto one = [&](int direction) {
     square t = line_stop(pos.occupied, f, direction);
-    if (pos.cells[t] & enemy) add_move<checked>(list, f, t);
+    add_move_if<checked>(list, (pos.cells[t] & enemy) != 0, f, t);
   };
   (one(directions), ...);
 }
@@ -142,16 +143,20 @@ void captures(move_list& list, const position& pos) {
         default: slider_captures<checked, 0, 1, 2, 3, 4, 5, 6, 7>(list, pos, f, enemy); break;
       }
     } else {
-      for (; *steps; steps++)
-        if (cells[f + *steps] & enemy) add_move<checked>(list, f, f + *steps);
+      for (; *steps; steps++) add_move_if<checked>(list, (cells[f + *steps] & enemy) != 0, f, f + *steps);
     }
   }
   int dir = pawn_step[s];
   for (const int32_t* l = pos.pawn_list[s]; *l; l++) {
     square f = *l;
-    if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
-    if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
-    if (relative_rank(f, s) == 10 && cells[f + dir] == cell_empty) add_pawn_move<checked>(list, f, f + dir);
+    if (relative_rank(f, s) == 10) {
+      if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
+      if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
+      if (cells[f + dir] == cell_empty) add_pawn_move<checked>(list, f, f + dir);
+    } else {
+      add_move_if<checked>(list, (cells[f + dir - 1] & enemy) != 0, f, f + dir - 1);
+      add_move_if<checked>(list, (cells[f + dir + 1] & enemy) != 0, f, f + dir + 1);
+    }
   }
 }
 
