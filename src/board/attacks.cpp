@@ -1,6 +1,8 @@
 #include "board/attacks.h"
 
+#include <bit>
 #include <cstdlib>
+#include <utility>
 
 #include "board/position.h"
 
@@ -128,9 +130,8 @@ bool square_attacked(const position& pos, square t, colour c) {
   const int32_t* cells = pos.cells;
   square b = t - pawn_step[c];
   if (cells[b + 1] == pawn_of_colour[c] || cells[b - 1] == pawn_of_colour[c]) return true;
-  for (const int32_t* list = pos.piece_list[c]; *list; list++)
-    if (man_reaches(pos, *list, t)) return true;
-  return false;
+  if (king_reach(t) & pos.kind_set[kind_white_king + c]) return true;
+  return piece_attackers(pos, t, c) != 0;
 }
 
 int square_attacker_count(const position& pos, square t, colour c) {
@@ -157,15 +158,15 @@ void board_checkers(const position& pos, check_set& checks) {
   square b = king - pawn_step[o];
   if (cells[b + 1] == pawn_of_colour[o]) record(b + 1, 0);
   if (cells[b - 1] == pawn_of_colour[o]) record(b - 1, 0);
-  for (const int32_t* list = pos.piece_list[o] + 1; *list; list++) {
-    square f = *list;
-    piece p = cells[f];
-    if (!(p & attacker_mask[king - f])) continue;
-    if (p & mask_slider) {
-      if (path_is_clear(pos, f, king)) record(f, -line_step[king - f]);
-    } else {
-      record(f, 0);
-    }
+  // Piece checkers in the order of the piece list; set-up allows at most two checkers.
+  square found[2];
+  int found_count = 0;
+  for (uint64_t hits = piece_attackers(pos, king, o); hits && found_count < 2; hits &= hits - 1)
+    found[found_count++] = square_of_index[std::countr_zero(hits)];
+  if (found_count == 2 && pos.list_slot[found[1]] < pos.list_slot[found[0]]) std::swap(found[0], found[1]);
+  for (int i = 0; i < found_count; i++) {
+    square f = found[i];
+    record(f, (cells[f] & mask_slider) ? -line_step[king - f] : 0);
   }
   checks.count = n;
   checks.squares[n] = 0;

@@ -1,6 +1,7 @@
 // Attack tables by square difference, attack tests and the checkers of the side to move.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "board/geometry.h"
@@ -65,6 +66,21 @@ inline int pin_step(const position& pos, square f, square king, int enemy_flag) 
   if (squares_between(f, king, direction) & pos.occupied) return 0;
   piece behind = pos.cells[line_stop(pos.occupied, f, direction ^ 7)];
   return (behind & enemy_flag) && (behind & slider_of_step[j]) ? j : 0;
+}
+
+// The knights, bishops, rooks and queens of colour c that attack t (pawns and king left out),
+// as a set of squares.
+inline uint64_t piece_attackers(const position& pos, square t, colour c) {
+  const uint64_t* sets = pos.kind_set;
+  const uint64_t queens = sets[kind_white_queen + c];
+  uint64_t hits = knight_reach(t) & sets[kind_white_knight + c];
+  uint64_t sliders = (diagonal_lines(t) & (sets[kind_white_bishop + c] | queens)) |
+                     (straight_lines(t) & (sets[kind_white_rook + c] | queens));
+  for (; sliders; sliders &= sliders - 1) {
+    const square f = square_of_index[std::countr_zero(sliders)];
+    if (path_is_clear(pos, f, t)) hits |= square_bit(f);
+  }
+  return hits;
 }
 
 // The checkers of the king of the side to move.

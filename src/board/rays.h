@@ -38,6 +38,30 @@ inline constexpr auto ray_table = [] {
   return table;
 }();
 
+// [square]: the squares a step list reaches from the square in one step (knight or king).
+constexpr std::array<uint64_t, 256> reach_of_steps(const int (&steps)[8]) {
+  std::array<uint64_t, 256> table{};
+  for (int s = 0; s < 256; s++)
+    if (on_board(s))
+      for (int step : steps)
+        if (on_board(s + step)) table[s] |= square_bit(s + step);
+  return table;
+}
+inline constexpr int knight_step_values[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
+inline constexpr auto knight_reach_table = reach_of_steps(knight_step_values);
+inline constexpr auto king_reach_table = reach_of_steps(step_of_direction);
+
+// [square]: every square on the square's diagonals, or on its rank and file.
+constexpr std::array<uint64_t, 256> lines_of(bool diagonal) {
+  std::array<uint64_t, 256> table{};
+  for (int s = 0; s < 256; s++)
+    for (int d = 0; d < 8; d++)
+      if (direction_is_diagonal(d) == diagonal) table[s] |= ray_table[s][d];
+  return table;
+}
+inline constexpr auto diagonal_lines_table = lines_of(true);
+inline constexpr auto straight_lines_table = lines_of(false);
+
 // [square][direction]: the edge cell where the line from the square runs off the board.
 inline constexpr auto ray_end_table = [] {
   std::array<std::array<int16_t, 8>, 256> table{};
@@ -77,6 +101,11 @@ inline constexpr auto direction_table = [] {
 constexpr int direction_of_step(int step) { return rays_detail::direction_table[step + 17]; }
 
 constexpr uint64_t ray_mask(square s, int direction) { return rays_detail::ray_table[s][direction]; }
+constexpr uint64_t knight_reach(square s) { return rays_detail::knight_reach_table[s]; }
+constexpr uint64_t king_reach(square s) { return rays_detail::king_reach_table[s]; }
+// The squares a bishop, or a rook, on s would reach on an empty board.
+constexpr uint64_t diagonal_lines(square s) { return rays_detail::diagonal_lines_table[s]; }
+constexpr uint64_t straight_lines(square s) { return rays_detail::straight_lines_table[s]; }
 constexpr int ray_length(square s, int direction) { return rays_detail::ray_length_table[s][direction]; }
 
 // The square of the set's man nearest to the start of a ray in the direction; the set is not empty.

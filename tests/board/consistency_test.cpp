@@ -29,6 +29,7 @@ namespace {
 struct derived {
   uint64_t hash = 0, pawn_hash = 0, material_hash = 0;
   uint64_t occupied = 0;
+  uint64_t kind_set[12] = {};
   int pst_opening = 0, pst_endgame = 0, men_count = 0;
   int material_sum[2] = {0, 0};
   int kind_count[16] = {};
@@ -43,6 +44,7 @@ derived from_cells(const position& pos) {
     if (p == cell_empty) continue;
     d.occupied |= uint64_t{1} << i;
     int kind = kind_of_piece[p];
+    d.kind_set[kind] |= uint64_t{1} << i;
     colour c = kind & 1;
     uint64_t key = random_keys[64 * (kind ^ 1) + i];
     d.hash ^= key;
@@ -73,6 +75,7 @@ void expect_consistent(const position& pos, const std::string& where) {
   EXPECT_EQ(pos.pawn_hash, d.pawn_hash) << where;
   EXPECT_EQ(pos.material_hash, d.material_hash) << where;
   EXPECT_EQ(pos.occupied, d.occupied) << where;
+  for (int k = 0; k < 12; k++) EXPECT_EQ(pos.kind_set[k], d.kind_set[k]) << "kind " << k << " " << where;
   EXPECT_EQ(pos.pst_opening, d.pst_opening) << where;
   EXPECT_EQ(pos.pst_endgame, d.pst_endgame) << where;
   EXPECT_EQ(pos.men_count, d.men_count) << where;
