@@ -1,5 +1,7 @@
 #include "board/movegen.h"
 
+#include <bit>
+
 #include "board/attacks.h"
 #include "board/evasions.h"
 #include "board/move_append.h"
@@ -132,10 +134,11 @@ void captures(move_list& list, const position& pos) {
   const int32_t* cells = pos.cells;
   colour s = pos.side;
   int enemy = (s ^ 1) + 1;
+  const uint64_t* sets = pos.kind_set + (s ^ 1);
+  const uint64_t enemies = sets[0] | sets[2] | sets[4] | sets[6] | sets[8] | sets[10];
   for (const int32_t* l = pos.piece_list[s]; *l; l++) {
     square f = *l;
     piece p = cells[f];
-    const int32_t* steps = steps_of_piece[p];
     if (p & mask_slider) {
       switch (p & mask_slider) {
         case flag_bishop: slider_captures<checked, 0, 2, 5, 7>(list, pos, f, enemy); break;
@@ -143,7 +146,10 @@ void captures(move_list& list, const position& pos) {
         default: slider_captures<checked, 0, 1, 2, 3, 4, 5, 6, 7>(list, pos, f, enemy); break;
       }
     } else {
-      for (; *steps; steps++) add_move_if<checked>(list, (cells[f + *steps] & enemy) != 0, f, f + *steps);
+      // Knight and king steps rise with the square index, so the targets come lowest bit first
+      // in the order of the step list.
+      uint64_t targets = ((p & flag_king) ? king_reach(f) : knight_reach(f)) & enemies;
+      for (; targets; targets &= targets - 1) add_move<checked>(list, f, square_of_index[std::countr_zero(targets)]);
     }
   }
   int dir = pawn_step[s];
