@@ -35,7 +35,7 @@ inline const int32_t* king_zone_list(int zone_kind, int difference) {
 }
 // Parallel to king_zone_steps for the sliders: for each displacement, the displacement of the
 // first square on its line within two king steps of the king. The slider bears on the king's
-// zone when the squares before that one are empty.
+// zone when that square is on the board and the squares before it are empty.
 extern int32_t king_zone_reach[4][difference_count][4];
 inline const int32_t* king_zone_reach_list(int zone_kind, int difference) {
   return king_zone_reach[zone_kind][difference + difference_offset];

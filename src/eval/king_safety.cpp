@@ -102,7 +102,10 @@ int king_attack_penalty(const position& pos, colour c) {
       const int32_t* reach = king_zone_reach_list(kind, king - from);
       for (; *displacements != 0 && !hits; ++displacements, ++reach) {
         const int direction = direction_of_step(line_step[*displacements]);
-        hits = (squares_between(from, from + *reach, direction) & pos.occupied) == 0;
+        // The lists are shared by every pair of squares with this difference: near the edge the
+        // line may leave the board before it comes near the king, and then it does not count.
+        const square near = from + *reach;
+        hits = is_playing_square(near) && (squares_between(from, near, direction) & pos.occupied) == 0;
       }
     }
     if (hits) {
