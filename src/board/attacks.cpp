@@ -1,6 +1,8 @@
 #include "board/attacks.h"
 
+#include <bit>
 #include <cstdlib>
+#include <utility>
 
 #include "board/position.h"
 
@@ -11,6 +13,7 @@ int32_t attacker_mask_table[difference_count];
 int32_t slider_of_step_table[35];
 int32_t zone_kind_of_piece[256];
 int32_t king_zone_steps[4][difference_count][4];
+int32_t king_zone_reach[4][difference_count][4];
 
 void distance_init() {
   for (int i = 0; i < difference_count; i++) king_distance_table[i] = -1;
@@ -106,22 +109,36 @@ void attack_tables_init() {
       zone_slider_lines(3, king_steps, king, from);
     }
   }
+
+  for (auto& kind : king_zone_reach)
+    for (auto& list : kind)
+      for (auto& slot : list) slot = 0;
+  for (int kind = 1; kind < 4; kind++)
+    for (int difference = -difference_offset; difference <= difference_offset; difference++) {
+      const int32_t* displacements = king_zone_list(kind, difference);
+      int32_t* reach = king_zone_reach[kind][difference + difference_offset];
+      for (int i = 0; displacements[i]; i++) {
+        const int step = line_step[displacements[i]];
+        int k = step;
+        while (king_distance[difference - k] > 2) k += step;
+        reach[i] = k;
+      }
+    }
 }
 
 bool square_attacked(const position& pos, square t, colour c) {
   const int32_t* cells = pos.cells;
   square b = t - pawn_step[c];
   if (cells[b + 1] == pawn_of_colour[c] || cells[b - 1] == pawn_of_colour[c]) return true;
-  for (const int32_t* list = pos.piece_list[c]; *list; list++)
-    if (man_reaches(cells, *list, t)) return true;
-  return false;
+  if (king_reach(t) & pos.kind_set[kind_white_king + c]) return true;
+  return piece_attackers(pos, t, c) != 0;
 }
 
 int square_attacker_count(const position& pos, square t, colour c) {
   const int32_t* cells = pos.cells;
   square b = t - pawn_step[c];
   int count = (cells[b + 1] == pawn_of_colour[c]) + (cells[b - 1] == pawn_of_colour[c]);
-  for (const int32_t* list = pos.piece_list[c]; *list; list++) count += man_reaches(cells, *list, t);
+  for (const int32_t* list = pos.piece_list[c]; *list; list++) count += man_reaches(pos, *list, t);
   return count;
 }
 
@@ -141,18 +158,15 @@ void board_checkers(const position& pos, check_set& checks) {
   square b = king - pawn_step[o];
   if (cells[b + 1] == pawn_of_colour[o]) record(b + 1, 0);
   if (cells[b - 1] == pawn_of_colour[o]) record(b - 1, 0);
-  for (const int32_t* list = pos.piece_list[o] + 1; *list; list++) {
-    square f = *list;
-    piece p = cells[f];
-    if (!(p & attacker_mask[king - f])) continue;
-    if (p & mask_slider) {
-      int step = line_step[king - f];
-      square g = f + step;
-      while (cells[g] == cell_empty) g += step;
-      if (g == king) record(f, -step);
-    } else {
-      record(f, 0);
-    }
+  // Piece checkers in the order of the piece list; set-up allows at most two checkers.
+  square found[2];
+  int found_count = 0;
+  for (uint64_t hits = piece_attackers(pos, king, o); hits && found_count < 2; hits &= hits - 1)
+    found[found_count++] = square_of_index[std::countr_zero(hits)];
+  if (found_count == 2 && pos.list_slot[found[1]] < pos.list_slot[found[0]]) std::swap(found[0], found[1]);
+  for (int i = 0; i < found_count; i++) {
+    square f = found[i];
+    record(f, (cells[f] & mask_slider) ? -line_step[king - f] : 0);
   }
   checks.count = n;
   checks.squares[n] = 0;

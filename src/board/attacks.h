@@ -1,11 +1,12 @@
 // Attack tables by square difference, attack tests and the checkers of the side to move.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "board/geometry.h"
-
-struct position;
+#include "board/position.h"
+#include "board/rays.h"
 
 // Tables by square difference d = t - f (-119..119), stored with an offset of 119.
 constexpr int difference_offset = 119;
@@ -32,37 +33,54 @@ extern int32_t king_zone_steps[4][difference_count][4];
 inline const int32_t* king_zone_list(int zone_kind, int difference) {
   return king_zone_steps[zone_kind][difference + difference_offset];
 }
+// Parallel to king_zone_steps for the sliders: for each displacement, the displacement of the
+// first square on its line within two king steps of the king. The slider bears on the king's
+// zone when that square is on the board and the squares before it are empty.
+extern int32_t king_zone_reach[4][difference_count][4];
+inline const int32_t* king_zone_reach_list(int zone_kind, int difference) {
+  return king_zone_reach[zone_kind][difference + difference_offset];
+}
 
 inline constexpr int32_t king_steps[9] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
 inline constexpr int32_t knight_jumps[9] = {-33, -31, -18, -14, 14, 18, 31, 33, 0};
 inline constexpr int32_t bishop_steps[5] = {-17, -15, 15, 17, 0};
 inline constexpr int32_t rook_steps[5] = {-16, -1, 1, 16, 0};
 
-// Whether the squares strictly between from and to, along attack_step, are empty; the two
-// squares must be on one line or a knight jump apart.
-inline bool path_is_clear(const int32_t* cells, square from, square to) {
-  int step = attack_step[to - from];
-  square g = from + step;
-  while (g != to && cells[g] == cell_empty) g += step;
-  return g == to;
+// Whether the squares strictly between from and to are empty; the two squares must be on one
+// line or a knight jump apart (a jump has nothing in between).
+inline bool path_is_clear(const position& pos, square from, square to) {
+  return (squares_between(from, to, direction_of_step(line_step[to - from])) & pos.occupied) == 0;
 }
 
 // Whether the man on from attacks to over the current cells.
-inline bool man_reaches(const int32_t* cells, square from, square to) {
-  return (cells[from] & attacker_mask[to - from]) && path_is_clear(cells, from, to);
+inline bool man_reaches(const position& pos, square from, square to) {
+  return (pos.cells[from] & attacker_mask[to - from]) && path_is_clear(pos, from, to);
 }
 
 // The line step j (from the man towards its king) when the man on f is the only one between its
 // king and an enemy slider on that line (enemy_flag is the enemy's colour bit); 0 otherwise.
-inline int pin_step(const int32_t* cells, square f, square king, int enemy_flag) {
+inline int pin_step(const position& pos, square f, square king, int enemy_flag) {
   int j = line_step[king - f];
   if (j == 0) return 0;
-  square g = f + j;
-  while (cells[g] == cell_empty) g += j;
-  if (g != king) return 0;
-  g = f - j;
-  while (cells[g] == cell_empty) g -= j;
-  return (cells[g] & enemy_flag) && (cells[g] & slider_of_step[j]) ? j : 0;
+  int direction = direction_of_step(j);
+  if (squares_between(f, king, direction) & pos.occupied) return 0;
+  piece behind = pos.cells[line_stop(pos.occupied, f, direction ^ 7)];
+  return (behind & enemy_flag) && (behind & slider_of_step[j]) ? j : 0;
+}
+
+// The knights, bishops, rooks and queens of colour c that attack t (pawns and king left out),
+// as a set of squares.
+inline uint64_t piece_attackers(const position& pos, square t, colour c) {
+  const uint64_t* sets = pos.kind_set;
+  const uint64_t queens = sets[kind_white_queen + c];
+  uint64_t hits = knight_reach(t) & sets[kind_white_knight + c];
+  uint64_t sliders = (diagonal_lines(t) & (sets[kind_white_bishop + c] | queens)) |
+                     (straight_lines(t) & (sets[kind_white_rook + c] | queens));
+  for (; sliders; sliders &= sliders - 1) {
+    const square f = square_of_index[std::countr_zero(sliders)];
+    if (path_is_clear(pos, f, t)) hits |= square_bit(f);
+  }
+  return hits;
 }
 
 // The checkers of the king of the side to move.

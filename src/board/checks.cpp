@@ -6,6 +6,7 @@
 #include "board/make_move.h"
 #include "board/move_append.h"
 #include "board/position.h"
+#include "board/rays.h"
 
 namespace {
 
@@ -24,17 +25,15 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
   // Men of the side to move that alone stand between one of its sliders and the enemy king.
   square candidates[9];
   int candidate_count = 0;
+  const uint64_t occupied = pos.occupied;
   for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
     square f = *l;
     piece p = cells[f];
     if (!(p & attacker_mask[king - f]) || !(p & mask_slider)) continue;
-    int step = line_step[king - f];
-    square y = f + step;
-    while (cells[y] == cell_empty) y += step;
+    int direction = direction_of_step(line_step[king - f]);
+    square y = line_stop(occupied, f, direction);
     if (!(cells[y] & own)) continue;
-    square g = y + step;
-    while (cells[g] == cell_empty) g += step;
-    if (g == king && candidate_count < 8) candidates[candidate_count++] = y;
+    if (line_stop(occupied, y, direction) == king && candidate_count < 8) candidates[candidate_count++] = y;
   }
   candidates[candidate_count] = 0;
 
@@ -60,6 +59,10 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
     }
   }
 
+  // The empty squares from which a bishop, or a rook, would attack the enemy king.
+  uint64_t diagonal_checks = 0, straight_checks = 0;
+  for (int direction = 0; direction < 8; direction++)
+    (direction_is_diagonal(direction) ? diagonal_checks : straight_checks) |= ray_empties(occupied, king, direction);
   for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
     square f = *l;
     bool is_candidate = false;
@@ -67,9 +70,16 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
     if (is_candidate) continue;
     piece p = cells[f];
     if (p & mask_slider) {
-      for (const int32_t* j = steps_of_piece[p]; *j; j++)
-        for (square t = f + *j; cells[t] == cell_empty; t += *j)
-          if ((p & attacker_mask[king - t]) && path_is_clear(cells, t, king)) add(list, f, t);
+      const uint64_t checking = ((p & flag_bishop) ? diagonal_checks : 0) | ((p & flag_rook) ? straight_checks : 0);
+      for (const int32_t* j = steps_of_piece[p]; *j; j++) {
+        const int direction = direction_of_step(*j);
+        // The squares are taken nearest first, as a walk along the step meets them.
+        for (uint64_t hits = ray_empties(occupied, f, direction) & checking; hits;) {
+          const square t = nearest_on_ray(hits, direction);
+          hits ^= square_bit(t);
+          add(list, f, t);
+        }
+      }
     } else {
       for (const int32_t* j = steps_of_piece[p]; *j; j++) {
         square t = f + *j;

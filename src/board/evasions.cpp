@@ -11,7 +11,7 @@ namespace {
 using move_append::add_pawn_move;
 
 inline bool pinned(const position& pos, square f, square king, int enemy_flag) {
-  return pin_step(pos.cells, f, king, enemy_flag) != 0;
+  return pin_step(pos, f, king, enemy_flag) != 0;
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
 
   for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
     square f = *l;
-    if (!man_reaches(cells, f, x)) continue;
+    if (!man_reaches(pos, f, x)) continue;
     if (legal_only && pinned(pos, f, king, enemy)) continue;
     if (stop_at_first) return true;
     list.moves[list.count++] = make_move_code(f, x);
@@ -84,7 +84,7 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
     }
     for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
       square f = *l;
-      if (!man_reaches(cells, f, y)) continue;
+      if (!man_reaches(pos, f, y)) continue;
       if (legal_only && pinned(pos, f, king, enemy)) continue;
       if (stop_at_first) return true;
       list.moves[list.count++] = make_move_code(f, y);

@@ -1,6 +1,7 @@
 #include "board/make_move.h"
 
 #include "board/keys.h"
+#include "board/rays.h"
 #include "eval/weights.h"
 
 namespace {
@@ -58,6 +59,8 @@ void list_insert(position& pos, piece p, square s, int i) {
 inline void relocate(position& pos, piece p, square a, square b) {
   pos.cells[a] = cell_empty;
   pos.cells[b] = p;
+  pos.occupied ^= square_bit(a) | square_bit(b);
+  pos.kind_set[kind_of_piece[p]] ^= square_bit(a) | square_bit(b);
   int slot = pos.list_slot[a];
   pos.list_slot[b] = slot;
   pos.list_slot[a] = -1;
@@ -81,6 +84,8 @@ inline void add_pst(position& pos, int kind, square s, int sign) {
 // that promotes. Counts, sums and all three keys follow.
 inline void take_off(position& pos, piece x, int k, square q, colour c) {
   pos.cells[q] = cell_empty;
+  pos.occupied ^= square_bit(q);
+  pos.kind_set[k] ^= square_bit(q);
   list_remove(pos, x, q);
   pos.men_count--;
   pos.kind_count[k]--;
@@ -170,6 +175,8 @@ void board_make_move(position& pos, move m, undo_record& u) {
     int i = pos.piece_list_len[s];
     while (i > 0 && pos.cells[pos.piece_list[s][i - 1]] < q) i--;
     pos.cells[t] = q;
+    pos.occupied |= square_bit(t);
+    pos.kind_set[n] |= square_bit(t);
     list_insert(pos, q, t, i);
     pos.men_count++;
     pos.kind_count[n]++;
@@ -212,12 +219,16 @@ void board_unmake_move(position& pos, move m, const undo_record& u) {
   }
   if (move_is_promotion(m)) {
     pos.cells[t] = cell_empty;
+    pos.occupied ^= square_bit(t);
+    pos.kind_set[kind_of_piece[p]] ^= square_bit(t);
     list_remove(pos, p, t);
     pos.men_count--;
     pos.kind_count[kind_of_piece[p]]--;
     pos.material_sum[s] -= piece_value[p];
     piece pawn = pawn_of_colour[s];
     pos.cells[f] = pawn;
+    pos.occupied |= square_bit(f);
+    pos.kind_set[kind_of_piece[pawn]] |= square_bit(f);
     list_insert(pos, pawn, f, u.pawn_slot);
     pos.men_count++;
     pos.kind_count[kind_of_piece[pawn]]++;
@@ -228,6 +239,8 @@ void board_unmake_move(position& pos, move m, const undo_record& u) {
   if (u.did_capture) {
     piece x = u.taken_piece;
     pos.cells[u.taken_square] = x;
+    pos.occupied |= square_bit(u.taken_square);
+    pos.kind_set[kind_of_piece[x]] |= square_bit(u.taken_square);
     list_insert(pos, x, u.taken_square, u.taken_slot);
     pos.men_count++;
     pos.kind_count[kind_of_piece[x]]++;

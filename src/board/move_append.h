@@ -20,6 +20,18 @@ inline void add_move(move_list& list, square from, square to, int kind = 0) {
   add<checked>(list, make_move_code(from, to, kind));
 }
 
+// Appends the move only when `wanted`. A list that has room for every move of the side writes
+// it either way and counts it only when wanted, which spares a hard-to-predict branch.
+template <bool checked>
+inline void add_move_if(move_list& list, bool wanted, square from, square to) {
+  if constexpr (checked) {
+    if (wanted) add_move<true>(list, from, to);
+  } else {
+    list.moves[list.count] = make_move_code(from, to);
+    list.count += wanted;
+  }
+}
+
 // A pawn move, expanded into queen, knight, rook and bishop promotions on the last rank.
 template <bool checked>
 inline void add_pawn_move(move_list& list, square from, square to) {

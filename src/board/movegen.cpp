@@ -1,9 +1,12 @@
 #include "board/movegen.h"
 
+#include <bit>
+
 #include "board/attacks.h"
 #include "board/evasions.h"
 #include "board/move_append.h"
 #include "board/position.h"
+#include "board/rays.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ bool fits_unchecked(const move_list& list, const position& pos) {
 }
 
 using move_append::add_move;
+using move_append::add_move_if;
 using move_append::add_pawn_move;
 
 inline int relative_rank(square s, colour c) { return (s >> 4) ^ rank_flip[c]; }
@@ -114,32 +118,51 @@ void quiets(move_list& list, const position& pos) {
   }
 }
 
+// A slider's captures: the first man along each of its directions, in step-list order, when
+// it is an enemy.
+template <bool checked, int... directions>
+inline void slider_captures(move_list& list, const position& pos, square f, int enemy) {
+  auto one = [&](int direction) {
+    square t = line_stop(pos.occupied, f, direction);
+    add_move_if<checked>(list, (pos.cells[t] & enemy) != 0, f, t);
+  };
+  (one(directions), ...);
+}
+
 template <bool checked>
 void captures(move_list& list, const position& pos) {
   const int32_t* cells = pos.cells;
   colour s = pos.side;
   int enemy = (s ^ 1) + 1;
+  const uint64_t* sets = pos.kind_set + (s ^ 1);
+  const uint64_t enemies = sets[0] | sets[2] | sets[4] | sets[6] | sets[8] | sets[10];
   for (const int32_t* l = pos.piece_list[s]; *l; l++) {
     square f = *l;
     piece p = cells[f];
-    const int32_t* steps = steps_of_piece[p];
     if (p & mask_slider) {
-      for (; *steps; steps++) {
-        square t = f + *steps;
-        while (cells[t] == cell_empty) t += *steps;
-        if (cells[t] & enemy) add_move<checked>(list, f, t);
+      switch (p & mask_slider) {
+        case flag_bishop: slider_captures<checked, 0, 2, 5, 7>(list, pos, f, enemy); break;
+        case flag_rook: slider_captures<checked, 1, 3, 4, 6>(list, pos, f, enemy); break;
+        default: slider_captures<checked, 0, 1, 2, 3, 4, 5, 6, 7>(list, pos, f, enemy); break;
       }
     } else {
-      for (; *steps; steps++)
-        if (cells[f + *steps] & enemy) add_move<checked>(list, f, f + *steps);
+      // Knight and king steps rise with the square index, so the targets come lowest bit first
+      // in the order of the step list.
+      uint64_t targets = ((p & flag_king) ? king_reach(f) : knight_reach(f)) & enemies;
+      for (; targets; targets &= targets - 1) add_move<checked>(list, f, square_of_index[std::countr_zero(targets)]);
     }
   }
   int dir = pawn_step[s];
   for (const int32_t* l = pos.pawn_list[s]; *l; l++) {
     square f = *l;
-    if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
-    if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
-    if (relative_rank(f, s) == 10 && cells[f + dir] == cell_empty) add_pawn_move<checked>(list, f, f + dir);
+    if (relative_rank(f, s) == 10) {
+      if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
+      if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
+      if (cells[f + dir] == cell_empty) add_pawn_move<checked>(list, f, f + dir);
+    } else {
+      add_move_if<checked>(list, (cells[f + dir - 1] & enemy) != 0, f, f + dir - 1);
+      add_move_if<checked>(list, (cells[f + dir + 1] & enemy) != 0, f, f + dir + 1);
+    }
   }
 }
 
@@ -202,7 +225,7 @@ bool move_is_pseudo_legal(move m, const position& pos) {
   square f = move_from(m), t = move_to(m);
   piece p = cells[f];
   if (!(p & own) || (cells[t] & own)) return false;
-  if (!(p & mask_pawn)) return man_reaches(cells, f, t);
+  if (!(p & mask_pawn)) return man_reaches(pos, f, t);
   if (back_rank_flag[t]) return false;
   int dir = pawn_step[s];
   int d = t - f;
@@ -217,8 +240,8 @@ bool en_passant_keeps_king_safe(move m, const position& pos) {
   colour s = pos.side, o = s ^ 1;
   square king = king_square(pos, s);
   square f = move_from(m), t = move_to(m), taken = t ^ 16;
-  // The cells as they are after the capture: f and the taken pawn's square empty, t occupied.
-  auto cell_after = [&](square q) { return q == f || q == taken ? cell_empty : (q == t ? 1 : cells[q]); };
+  // The men as they stand after the capture: f and the taken pawn's square empty, t occupied.
+  const uint64_t occupied_after = (pos.occupied & ~(square_bit(f) | square_bit(taken))) | square_bit(t);
   square b = king - pawn_step[o];
   piece enemy_pawn = pawn_of_colour[o];
   if ((cells[b + 1] == enemy_pawn && b + 1 != taken) || (cells[b - 1] == enemy_pawn && b - 1 != taken))
@@ -226,10 +249,7 @@ bool en_passant_keeps_king_safe(move m, const position& pos) {
   for (const int32_t* l = pos.piece_list[o]; *l; l++) {
     square a = *l;
     if (!(cells[a] & attacker_mask[king - a])) continue;
-    int step = attack_step[king - a];
-    square g = a + step;
-    while (g != king && cell_after(g) == cell_empty) g += step;
-    if (g == king) return false;
+    if (!(squares_between(a, king, direction_of_step(line_step[king - a])) & occupied_after)) return false;
   }
   return true;
 }
@@ -241,7 +261,7 @@ bool move_keeps_king_safe(move m, const position& pos) {
   square king = king_square(pos, s);
   if (f == king) return !square_attacked(pos, t, o);
   // A pinned man may only move along the line of the pin, on the king's side of the pinner.
-  int j = pin_step(pos.cells, f, king, o + 1);
+  int j = pin_step(pos, f, king, o + 1);
   return j == 0 || line_step[king - t] == j;
 }
 

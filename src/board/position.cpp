@@ -4,6 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/keys.h"
+#include "board/rays.h"
 #include "eval/weights.h"
 #include "shell/output.h"
 
@@ -77,6 +78,15 @@ void board_init_list(position& pos) {
 
   pos.material_change_square = 0;
   pos.last_mover = 0;
+
+  pos.occupied = 0;
+  std::memset(pos.kind_set, 0, sizeof pos.kind_set);
+  for (int i = 0; i < 64; i++) {
+    const piece p = pos.cells[square_of_index[i]];
+    if (p == cell_empty) continue;
+    pos.occupied |= uint64_t{1} << i;
+    pos.kind_set[kind_of_piece[p]] |= uint64_t{1} << i;
+  }
 
   pos.pst_opening = 0;
   pos.pst_endgame = 0;

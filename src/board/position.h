@@ -32,6 +32,8 @@ struct position {
   int32_t last_mover;              // code of the man that moved last, 0 after set-up or null
   int32_t pst_opening;
   int32_t pst_endgame;
+  uint64_t occupied;            // square_index bits of the cells that hold a man
+  uint64_t kind_set[12];        // the same bits by piece kind 0..11
   uint64_t hash;
   uint64_t pawn_hash;
   uint64_t material_hash;
@@ -74,7 +76,7 @@ inline constexpr char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR
 // "board_from_fen(): bad FEN (pos=%d)" / "board_init_list(): illegal position".
 void board_from_fen(position& pos, const char* fen);
 
-// Derives lists, counts, sums and keys from cells, side, castle_rights, en_passant and
+// Derives lists, counts, sums, the occupied and kind sets and keys from cells, side, castle_rights, en_passant and
 // halfmove_clock; ends the process on an illegal position.
 void board_init_list(position& pos);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/attacks.h"
+#include "board/rays.h"
 #include "eval/endgame.h"
 #include "eval/king_safety.h"
 #include "eval/passers.h"
@@ -23,15 +24,12 @@ constexpr square b4 = at(1, 3), g4 = at(6, 3), b5 = at(1, 4), g5 = at(6, 4);
 constexpr square a6 = at(0, 5), b6 = at(1, 5), d6 = at(3, 5), e6 = at(4, 5), g6 = at(6, 5), h6 = at(7, 5);
 constexpr square a7 = at(0, 6), c7 = at(2, 6), d7 = at(3, 6), e7 = at(4, 6), f7 = at(5, 6), h7 = at(7, 6);
 
-// Walks a slider's line: the empty squares passed plus the first occupied cell if it may be taken.
-inline int slide_mobility(const position& pos, const int32_t* targets, square from, int step) {
-  int count = 0;
-  square s = from + step;
-  while (pos.cells[s] == cell_empty) {
-    ++count;
-    s += step;
-  }
-  return count + targets[pos.cells[s]];
+// A slider's line: the empty squares passed plus the first man if it may be taken.
+inline int slide_mobility(const position& pos, const int32_t* targets, square from, int direction) {
+  const uint64_t hits = ray_mask(from, direction) & pos.occupied;
+  if (hits == 0) return ray_length(from, direction);
+  const square s = nearest_on_ray(hits, direction);
+  return king_distance[s - from] - 1 + targets[pos.cells[s]];
 }
 
 }  // namespace
@@ -111,7 +109,7 @@ void score_pieces(const position& pos, const material_entry& material, const paw
         }
         case flag_bishop: {
           int m = -6;
-          for (int j = 0; j < 4; ++j) m += slide_mobility(pos, targets, s, bishop_steps[j]);
+          for (int direction : bishop_directions) m += slide_mobility(pos, targets, s, direction);
           op += 5 * m;
           eg += 5 * m;
           if (advanced) {
@@ -122,7 +120,7 @@ void score_pieces(const position& pos, const material_entry& material, const paw
         }
         case flag_rook: {
           int m = -7;
-          for (int j = 0; j < 4; ++j) m += slide_mobility(pos, targets, s, rook_steps[j]);
+          for (int direction : rook_directions) m += slide_mobility(pos, targets, s, direction);
           op += 2 * m;
           eg += 4 * m;
           const int f = s & 15;

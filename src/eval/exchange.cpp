@@ -1,5 +1,7 @@
 #include "eval/exchange.h"
 
+#include <bit>
+
 #include "board/attacks.h"
 #include "eval/weights.h"
 
@@ -10,17 +12,19 @@ constexpr int pawn_exchange_value = 100;
 
 inline colour colour_of(piece p) { return (p & 3) - 1; }
 
-// Every man of colour c that attacks the target on the current cells, pawns last.
+// Every man of colour c that attacks the target on the current cells, pawns last. Men of one
+// code keep the order of the piece list.
 void attackers_collect(attacker_list& list, const position& pos, colour c, square target) {
-  for (const int32_t* q = pos.piece_list[c]; *q != 0; ++q) {
-    const square from = *q;
-    const int difference = target - from;
-    if ((pos.cells[from] & attacker_mask[difference]) == 0) continue;
-    const int step = attack_step[difference];
-    square s = from + step;
-    while (s != target && pos.cells[s] == cell_empty) s += step;
-    if (s == target) attacker_insert(list, from, pos);
+  uint64_t hits = piece_attackers(pos, target, c) | (king_reach(target) & pos.kind_set[kind_white_king + c]);
+  square found[16];
+  int count = 0;
+  for (; hits; hits &= hits - 1) {
+    const square from = square_of_index[std::countr_zero(hits)];
+    int i = count++;
+    for (; i > 0 && pos.list_slot[found[i - 1]] > pos.list_slot[from]; --i) found[i] = found[i - 1];
+    found[i] = from;
   }
+  for (int i = 0; i < count; ++i) attacker_insert(list, found[i], pos);
   const square behind = target - pawn_step[c];
   if (pos.cells[behind + 1] == pawn_of_colour[c]) attacker_insert(list, behind + 1, pos);
   if (pos.cells[behind - 1] == pawn_of_colour[c]) attacker_insert(list, behind - 1, pos);
@@ -45,8 +49,7 @@ void attacker_insert(attacker_list& list, square s, const position& pos) {
 void hidden_attacker_add(attacker_list lists[2], const position& pos, square s, square target) {
   const int step = line_step[target - s];
   if (step == 0) return;
-  square behind = s - step;
-  while (pos.cells[behind] == cell_empty) behind -= step;
+  const square behind = line_stop(pos.occupied, s, direction_of_step(-step));
   const int code = pos.cells[behind];
   if (code & slider_of_step[step]) attacker_insert(lists[colour_of(code)], behind, pos);
 }

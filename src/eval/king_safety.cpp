@@ -99,15 +99,13 @@ int king_attack_penalty(const position& pos, colour c) {
     if (kind == 0) {
       hits = displacements[0] != 0;  // the knight can jump next to the king
     } else {
-      for (; *displacements != 0 && !hits; ++displacements) {
-        const int step = line_step[*displacements];
-        for (square q = from + step;; q += step) {
-          if (king_distance[king - q] <= 2) {
-            hits = is_playing_square(q);
-            break;
-          }
-          if (pos.cells[q] != cell_empty) break;
-        }
+      const int32_t* reach = king_zone_reach_list(kind, king - from);
+      for (; *displacements != 0 && !hits; ++displacements, ++reach) {
+        const int direction = direction_of_step(line_step[*displacements]);
+        // The lists are shared by every pair of squares with this difference: near the edge the
+        // line may leave the board before it comes near the king, and then it does not count.
+        const square near = from + *reach;
+        hits = is_playing_square(near) && (squares_between(from, near, direction) & pos.occupied) == 0;
       }
     }
     if (hits) {

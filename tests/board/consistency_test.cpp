@@ -28,6 +28,8 @@ namespace {
 // Everything a position derives from its cells, computed square by square.
 struct derived {
   uint64_t hash = 0, pawn_hash = 0, material_hash = 0;
+  uint64_t occupied = 0;
+  uint64_t kind_set[12] = {};
   int pst_opening = 0, pst_endgame = 0, men_count = 0;
   int material_sum[2] = {0, 0};
   int kind_count[16] = {};
@@ -40,7 +42,9 @@ derived from_cells(const position& pos) {
     square s = square_of_index[i];
     piece p = pos.cells[s];
     if (p == cell_empty) continue;
+    d.occupied |= uint64_t{1} << i;
     int kind = kind_of_piece[p];
+    d.kind_set[kind] |= uint64_t{1} << i;
     colour c = kind & 1;
     uint64_t key = random_keys[64 * (kind ^ 1) + i];
     d.hash ^= key;
@@ -70,6 +74,8 @@ void expect_consistent(const position& pos, const std::string& where) {
   EXPECT_EQ(pos.hash, d.hash) << where;
   EXPECT_EQ(pos.pawn_hash, d.pawn_hash) << where;
   EXPECT_EQ(pos.material_hash, d.material_hash) << where;
+  EXPECT_EQ(pos.occupied, d.occupied) << where;
+  for (int k = 0; k < 12; k++) EXPECT_EQ(pos.kind_set[k], d.kind_set[k]) << "kind " << k << " " << where;
   EXPECT_EQ(pos.pst_opening, d.pst_opening) << where;
   EXPECT_EQ(pos.pst_endgame, d.pst_endgame) << where;
   EXPECT_EQ(pos.men_count, d.men_count) << where;
@@ -107,6 +113,26 @@ void expect_consistent(const position& pos, const std::string& where) {
 bool same_state(const position& a, const position& b) {
   return std::memcmp(&a, &b, offsetof(position, history)) == 0 &&
          std::memcmp(a.history, b.history, sizeof(uint64_t) * a.history_len) == 0;
+}
+
+// Whether a man of colour c attacks t, found by stepping over the cells from every man.
+bool attacked_by_walk(const position& pos, square t, colour c) {
+  for (int i = 0; i < 64; i++) {
+    square f = square_of_index[i];
+    piece p = pos.cells[f];
+    if (p == cell_empty || (p & 3) - 1 != c) continue;
+    if (p & mask_pawn) {
+      if (t == f + pawn_step[c] - 1 || t == f + pawn_step[c] + 1) return true;
+      continue;
+    }
+    for (const int32_t* j = steps_of_piece[p]; *j; j++) {
+      for (square g = f + *j; pos.cells[g] != cell_edge; g += *j) {
+        if (g == t) return true;
+        if (pos.cells[g] != cell_empty || !(p & mask_slider)) break;
+      }
+    }
+  }
+  return false;
 }
 
 bool gives_check(position& pos, move m) {
@@ -197,6 +223,14 @@ void check_node(position& pos, int depth, bool exhaustive_codes, const std::stri
       EXPECT_EQ(move_keeps_king_safe(all.moves[i], pos), leaves_king_safe(pos, all.moves[i]))
           << text(all.moves[i]) << " " << where;
     }
+  }
+
+  // The attack test over the occupied set agrees with stepping over the cells, on every square.
+  if (depth > 0) {
+    for (int i = 0; i < 64; i++)
+      for (colour c = white; c <= black; c++)
+        EXPECT_EQ(square_attacked(pos, square_of_index[i], c), attacked_by_walk(pos, square_of_index[i], c))
+            << "square " << i << " colour " << c << " " << where;
   }
 
   // Quiet checks: each one gives check, and every legal quiet move that gives check is there

@@ -1,12 +1,29 @@
 // King safety (shelter, storm, attackers) and passed pawns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <cstdint>
+#include <string>
+
+#include "board/attacks.h"
+
 #include "eval/eval_fixture.h"
 #include "eval/king_safety.h"
 #include "eval/material.h"
 #include "eval/passers.h"
+#include "eval/weights.h"
 
 namespace {
+
+// Whether the squares between two squares of a line (or a jump) are empty, stepping over the cells.
+bool path_is_clear_by_cells(const int32_t* cells, square from, square to) {
+  const int step = attack_step[to - from];
+  square g = from + step;
+  while (g != to && cells[g] == cell_empty) g += step;
+  return g == to;
+}
 
 struct shelter_case {
   const char* what;
@@ -62,6 +79,115 @@ TEST(KingSafety, AttackersOfTheKingZone) {
     auto pos = eval_test::from_fen(c.fen);
     EXPECT_EQ(king_attack_penalty(*pos, white), c.penalty) << c.what;
   }
+}
+
+// The attack penalty as a walk over the cells finds it: from each piece along each listed line
+// until a square within two king steps (which counts only on the board) or a man.
+int attack_penalty_by_walk(const position& pos, colour c) {
+  const colour o = c ^ 1;
+  const square king = king_square(pos, c);
+  int attackers = 0, weight = 0;
+  for (int i = 1; i < pos.piece_list_len[o]; ++i) {
+    const square from = pos.piece_list[o][i];
+    const int code = pos.cells[from];
+    const int kind = zone_kind_of_piece[code];
+    const int32_t* displacements = king_zone_list(kind, king - from);
+    bool hits = kind == 0 && displacements[0] != 0;
+    for (; kind != 0 && *displacements != 0 && !hits; ++displacements) {
+      const int step = line_step[*displacements];
+      for (square q = from + step;; q += step) {
+        if (king_distance[king - q] <= 2) {
+          hits = is_playing_square(q);
+          break;
+        }
+        if (pos.cells[q] != cell_empty) break;
+      }
+    }
+    if (hits) {
+      ++attackers;
+      weight += zone_attack_weight[code];
+    }
+  }
+  return 20 * weight * attack_scale[std::min(attackers, 15)] / 256;
+}
+
+// Random black pieces around a white king, none of them giving check: the penalty agrees with
+// the walk, also where a line leaves the board before it comes near the king.
+TEST(KingSafety, AttackersOfTheKingZoneAgreeWithAWalk) {
+  eval_test::tables_ready();
+  uint64_t seed = 0x9E3779B97F4A7C15u;
+  auto next = [&](int n) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    return static_cast<int>(seed % static_cast<uint64_t>(n));
+  };
+  const char pieces[] = "nbrqbrq";
+  int compared = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    char board[64];
+    std::fill(board, board + 64, '.');
+    // The white king mostly on the edge, where lines run off the board.
+    const int file = next(4) == 0 ? next(8) : (next(2) ? 0 : 7);
+    const int rank = next(3) == 0 ? next(8) : (next(2) ? 0 : 7);
+    board[8 * rank + file] = 'K';
+    int black_king;
+    do black_king = next(64);
+    while (board[black_king] != '.' || (std::abs(black_king % 8 - file) <= 1 && std::abs(black_king / 8 - rank) <= 1));
+    board[black_king] = 'k';
+    for (int n = 2 + next(4); n > 0; --n) {
+      const int s = next(64);
+      if (board[s] == '.') board[s] = pieces[next(7)];
+    }
+    for (int n = next(4); n > 0; --n) {
+      const int s = 8 + next(48);
+      if (board[s] == '.') board[s] = 'P';
+    }
+    std::string fen;
+    for (int r = 7; r >= 0; --r) {
+      int empty = 0;
+      for (int f = 0; f < 8; ++f) {
+        const char x = board[8 * r + f];
+        if (x == '.') {
+          ++empty;
+          continue;
+        }
+        if (empty) fen += static_cast<char>('0' + empty);
+        empty = 0;
+        fen += x;
+      }
+      if (empty) fen += static_cast<char>('0' + empty);
+      if (r) fen += '/';
+    }
+    fen += " b - - 0 1";
+    // Black to move: White's king may not stand in check, nor Black's be attacked by pawns.
+    auto pos = eval_test::from_fen("4k3/8/8/8/8/8/8/4K3 w - - 0 1");
+    bool legal = true;
+    {
+      position probe = *pos;
+      for (int s = 0; s < 256; ++s) probe.cells[s] = cell_edge;
+      for (int i = 0; i < 64; ++i) {
+        const char x = board[i];
+        const char* letter = x == '.' ? nullptr : std::strchr(piece_letters, x);
+        probe.cells[square_of_index[i]] = letter ? piece_of_kind[letter - piece_letters] : cell_empty;
+      }
+      probe.piece_list[black][0] = square_of_index[black_king];
+      const square white_king = square_of_index[8 * rank + file];
+      for (int i = 0; i < 64 && legal; ++i) {
+        const square f = square_of_index[i];
+        const piece p = probe.cells[f];
+        if (p == cell_empty || !(p & flag_black)) continue;
+        legal = !((p & attacker_mask[white_king - f]) && path_is_clear_by_cells(probe.cells, f, white_king));
+      }
+      const square behind = square_of_index[black_king] - 16;
+      legal = legal && probe.cells[behind - 1] != white_pawn && probe.cells[behind + 1] != white_pawn;
+    }
+    if (!legal) continue;
+    pos = eval_test::from_fen(fen);
+    EXPECT_EQ(king_attack_penalty(*pos, white), attack_penalty_by_walk(*pos, white)) << fen;
+    ++compared;
+  }
+  EXPECT_GT(compared, 5000);
 }
 
 TEST(KingSafety, OnlyAQueenWithCompanyThreatensTheKing) {
