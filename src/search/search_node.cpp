@@ -248,8 +248,10 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     if (!skip) {
       null_undo undo;
       board_make_null(pos, undo);
-      const int value = -search_node(pos, -beta, -beta + 1, depth - settings.null_reduction - 1, height + 1,
-                                     child_pv, -node_kind, false, thread);
+      const int null_depth = depth - settings.null_reduction - 1;
+      if (null_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
+      const int value =
+          -search_node(pos, -beta, -beta + 1, null_depth, height + 1, child_pv, -node_kind, false, thread);
       board_unmake_null(pos, undo);
       if (value >= beta) {
         if (!settings.use_verification || depth <= settings.verify_reduction ||
