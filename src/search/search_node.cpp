@@ -305,7 +305,9 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     bool reduced = false;
 
     if (!in_check && new_depth < depth) {
-      const bool passed = move_makes_passed_pawn(pos, m);
+      // In a principal-variation node the depth rule only reduces a move once it has
+      // found that the move makes no passed pawn.
+      const bool passed = !pv_node && move_makes_passed_pawn(pos, m);
       if (!passed) {
         // Move-count pruning: late quiet moves with a poor cutoff record.
         if (!pv_node && depth <= 6 && played >= depth + 1 &&
