@@ -146,6 +146,7 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
     const int new_depth = new_depth_for_move(depth, m, pos, false, false, false, child_extended);
     undo_record undo;
     board_make_move(pos, m, undo);
+    if (new_depth > 0) tt_prefetch(pos.hash);
     const int value =
         -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_all, child_extended, thread);
     board_unmake_move(pos, m, undo);
