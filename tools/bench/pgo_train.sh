@@ -2,7 +2,8 @@
 # Training run of the instrumented build: the bench, then short UCI sessions with
 # kelm and kelm_dual the way a GUI drives them (clock games from the opening, a
 # middlegame, an ending, a fixed time, an infinite search ended by "stop").
-# Usage: tools/bench/pgo_train.sh BUILD_DIR PROFILE_DIR
+# Usage: tools/bench/pgo_train.sh BUILD_DIR PROFILE_DIR (the KELM_PROFILE_DIR the
+# instrumented build was configured with: its programs write their counts there)
 # Writes PROFILE_DIR/trained.stamp when the profile is complete; skips the run when
 # the stamp is newer than every instrumented program.
 set -euo pipefail
@@ -67,5 +68,10 @@ uci_session() {
 for engine in kelm kelm_dual; do
   echo "Training: UCI session with $engine"
   uci_session "$build/$engine"
+  # The programs end through _Exit: their counts exist only if that path flushed them.
+  if ! compgen -G "$profile/*$engine.dir*$engine.cpp.gcda" >/dev/null; then
+    echo "pgo_train.sh: $engine wrote no profile at quit" >&2
+    exit 1
+  fi
 done
 touch "$stamp"
