@@ -43,10 +43,10 @@ struct tt_cluster {
 struct transposition_table {
   tt_entry* entries = nullptr;  // starts on a cache-line boundary inside `block`
   void* block = nullptr;        // the allocation, released by tt_free
-  uint32_t entry_count = 0;   // power of two plus three
-  uint32_t index_mask = 0;    // power of two minus one
-  int generation = 0;         // 0..15; written only while no search runs
-  int age_of[16] = {};        // (generation - g) mod 16
+  uint32_t entry_count = 0;     // power of two plus three
+  uint32_t index_mask = 0;      // power of two minus one
+  int generation = 0;           // 0..15; written only while no search runs
+  int age_of[16] = {};          // (generation - g) mod 16
   std::atomic<uint32_t> fresh_count{0};  // entries brought into this generation
 };
 
