@@ -146,6 +146,7 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
     const int new_depth = new_depth_for_move(depth, m, pos, false, false, false, child_extended);
     undo_record undo;
     board_make_move(pos, m, undo);
+    if (new_depth > 0) tt_prefetch(pos.hash);
     const int value =
         -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_all, child_extended, thread);
     board_unmake_move(pos, m, undo);
@@ -248,8 +249,10 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     if (!skip) {
       null_undo undo;
       board_make_null(pos, undo);
-      const int value = -search_node(pos, -beta, -beta + 1, depth - settings.null_reduction - 1, height + 1,
-                                     child_pv, -node_kind, false, thread);
+      const int null_depth = depth - settings.null_reduction - 1;
+      if (null_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
+      const int value =
+          -search_node(pos, -beta, -beta + 1, null_depth, height + 1, child_pv, -node_kind, false, thread);
       board_unmake_null(pos, undo);
       if (value >= beta) {
         if (!settings.use_verification || depth <= settings.verify_reduction ||
@@ -303,7 +306,9 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     bool reduced = false;
 
     if (!in_check && new_depth < depth) {
-      const bool passed = move_makes_passed_pawn(pos, m);
+      // In a principal-variation node the depth rule only reduces a move once it has
+      // found that the move makes no passed pawn.
+      const bool passed = !pv_node && move_makes_passed_pawn(pos, m);
       if (!passed) {
         // Move-count pruning: late quiet moves with a poor cutoff record.
         if (!pv_node && depth <= 6 && played >= depth + 1 &&
