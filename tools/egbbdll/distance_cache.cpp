@@ -45,13 +45,22 @@ uint64_t distance_cache_key(const probe_position& pos) {
 
 bool distance_cache_find(const distance_cache& cache, uint64_t key, int& score) {
   if (cache.entries.empty()) return false;
-  const uint64_t entry = cache.entries[slot_of(cache, key)];
-  if ((entry & ~score_mask) != key) return false;
-  score = static_cast<int>(entry & score_mask) - score_offset;
-  return true;
+  const std::size_t slot = slot_of(cache, key);
+  for (const std::size_t at : {slot, slot ^ 1}) {
+    const uint64_t entry = cache.entries[at];
+    if ((entry & ~score_mask) == key) {
+      score = static_cast<int>(entry & score_mask) - score_offset;
+      return true;
+    }
+  }
+  return false;
 }
 
+// A position may sit in its slot or the slot's neighbour: an empty first slot is taken,
+// else the neighbour is overwritten, so the first slot keeps its older entry.
 void distance_cache_store(distance_cache& cache, uint64_t key, int score) {
   if (cache.entries.empty()) return;
-  cache.entries[slot_of(cache, key)] = key | static_cast<uint64_t>(score + score_offset);
+  const std::size_t slot = slot_of(cache, key);
+  const std::size_t at = cache.entries[slot] == 0 ? slot : slot ^ 1;
+  cache.entries[at] = key | static_cast<uint64_t>(score + score_offset);
 }
