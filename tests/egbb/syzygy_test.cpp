@@ -284,6 +284,26 @@ TEST_F(SyzygyTables, GaviotaAnswersWhereBothSetsHoldThePosition) {
   EXPECT_EQ(library.ask(args_of(0, "e1", "d5", {{2, "h3"}, {9, "a7"}})), 19000);
 }
 
+// Syzygy tables spread over the directory and its subdirectories all answer.
+TEST_F(SyzygyTables, TablesInTheDirectoryAndItsSubdirectoriesAllAnswer) {
+  REQUIRE_LIBRARY(library);
+  scratch_dir top;
+  ASSERT_TRUE(top.ok());
+  std::filesystem::create_directory(top.file("3men"));
+  std::filesystem::create_directory(top.file("4men"));
+  for (const char* name : {"KRvK.rtbw", "KRvK.rtbz"})
+    std::filesystem::create_symlink(std::filesystem::canonical(egbb_directory() + name), top.file(name));
+  for (const char* name : {"KQvK.rtbw", "KQvK.rtbz"})
+    std::filesystem::create_symlink(std::filesystem::canonical(egbb_directory() + name), top.file("3men/") + name);
+  for (const char* name : {"KQvKR.rtbw", "KQvKR.rtbz"})
+    std::filesystem::create_symlink(std::filesystem::canonical(egbb_directory() + name), top.file("4men/") + name);
+  ASSERT_EQ(library.load(top.with_separator().c_str(), cache_bytes, engine_load), 1);
+  EXPECT_LE(library.ask(args_of(1, "e1", "e8", {{3, "h1"}})), -19000);                  // KRK
+  EXPECT_GE(library.ask(args_of(0, "e1", "e8", {{2, "d1"}})), 19000);                   // KQK
+  EXPECT_GE(library.ask(args_of(0, "e1", "d5", {{2, "h3"}, {9, "a7"}})), 19000);        // KQKR
+  EXPECT_EQ(library.ask(args_of(0, "e1", "e8", {{4, "d1"}, {5, "a1"}})), egbb_no_answer);  // no KBNK table
+}
+
 // Random legal four-man positions: each answer is the best over the position's legal
 // moves (a win when some move reaches a position lost for the opponent, a loss when every
 // move reaches one won for the opponent, mate a loss and stalemate a draw). Captures and
