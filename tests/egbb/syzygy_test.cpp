@@ -88,7 +88,7 @@ probe_args args_of_position(const position& pos) {
   return a;
 }
 
-  // Whether a man of the given colour (the king aside) attacks `target` on an 8 x 8 board
+// Whether a man of the given colour (the king aside) attacks `target` on an 8 x 8 board
 // of FEN letters and '.' (index a1 = 0).
 bool attacks(const char* board, bool white, int target) {
   for (int from = 0; from < 64; ++from) {
@@ -129,10 +129,13 @@ class random_four_men {
       }
       const bool white_to_move = (random_() & 1) != 0;
       if (attacks(board, white_to_move, white_to_move ? black_king : white_king)) continue;
-      board_from_fen(pos, fen_of(board, white_to_move).c_str());
+      fen_ = fen_of(board, white_to_move);
+      board_from_fen(pos, fen_.c_str());
       return;
     }
   }
+  // The FEN of the last position drawn.
+  const std::string& fen() const { return fen_; }
 
  private:
   // Puts the man on a free square and returns the square.
@@ -164,6 +167,7 @@ class random_four_men {
     return fen + (white_to_move ? " w - - 0 1" : " b - - 0 1");
   }
   std::mt19937 random_;
+  std::string fen_;
 };
 
 // Whether a legal move is a double pawn step beside an enemy pawn: the position after it
@@ -326,7 +330,7 @@ TEST_F(SyzygyTables, FourManAnswersAgreeWithTheirBestMoveSlow) {
 
     const wdl answer = wdl_of(library.ask(args_of_position(pos)));
     if (answer == wdl::none) {
-      if (++unanswered <= 5) ADD_FAILURE() << "no answer for " << pos.side << " to move, " << ::testing::PrintToString(args_of_position(pos));
+      if (++unanswered <= 5) ADD_FAILURE() << "no answer for " << positions.fen();
       continue;
     }
     if (answer == wdl::cursed_win || answer == wdl::blessed_loss) ++cursed;
@@ -347,7 +351,8 @@ TEST_F(SyzygyTables, FourManAnswersAgreeWithTheirBestMoveSlow) {
       if (reply != wdl::win) all_strict_wins = false;
     }
     if (plain_result(answer) != best) {
-      if (++wrong <= 5) ADD_FAILURE() << "answer " << static_cast<int>(answer) << ", best move gives " << best;
+      if (++wrong <= 5)
+        ADD_FAILURE() << positions.fen() << ": answer " << static_cast<int>(answer) << ", best move gives " << best;
     }
     // A win within the fifty-move rule needs a move into such a loss, and a loss within it
     // a position where every move reaches such a win (mate included).
@@ -397,7 +402,9 @@ TEST_F(SyzygyTables, WinsAndLossesScoreTheirDistanceToZeroing) {
     }
     if (distance != expected) ++inexact;
     if (std::abs(distance - expected) > 1) {
-      if (++wrong <= 5) ADD_FAILURE() << "score " << score << ": distance " << distance << ", moves give " << expected;
+      if (++wrong <= 5)
+        ADD_FAILURE() << positions.fen() << ": score " << score << ", distance " << distance << ", moves give "
+                      << expected;
     }
   }
   EXPECT_EQ(wrong, 0);
@@ -424,7 +431,8 @@ TEST_F(SyzygyTables, TwoThreadsProbingAtOnceGetTheSerialAnswers) {
   std::vector<int> answers[2];
   auto worker = [&](int t) {
     for (int round = 0; round < 3; ++round) {
-      for (std::size_t i = 0; i < asked.size(); ++i) answers[t].push_back(library.ask(asked[(i * (t + 1)) % asked.size()]));
+      for (std::size_t i = 0; i < asked.size(); ++i)
+        answers[t].push_back(library.ask(asked[(i * (t + 1)) % asked.size()]));
     }
   };
   std::thread first(worker, 0);
@@ -433,7 +441,8 @@ TEST_F(SyzygyTables, TwoThreadsProbingAtOnceGetTheSerialAnswers) {
   second.join();
   for (int t = 0; t < 2; ++t) {
     for (std::size_t i = 0; i < answers[t].size(); ++i) {
-      ASSERT_EQ(answers[t][i], serial[((i % asked.size()) * (t + 1)) % asked.size()]) << "thread " << t << " probe " << i;
+      ASSERT_EQ(answers[t][i], serial[((i % asked.size()) * (t + 1)) % asked.size()])
+          << "thread " << t << " probe " << i;
     }
   }
 }

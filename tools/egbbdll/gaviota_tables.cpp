@@ -41,7 +41,8 @@ bool gaviota_load(const std::vector<std::string>& directories, int scheme, std::
   release_locked();
   table_paths = tbpaths_init();
   for (const std::string& path : directories) {
-    if (table_paths != nullptr && path.size() < tb_MAXPATHLEN - 32) table_paths = tbpaths_add(table_paths, path.c_str());
+    if (table_paths != nullptr && path.size() < tb_MAXPATHLEN - 32)
+      table_paths = tbpaths_add(table_paths, path.c_str());
   }
   if (table_paths == nullptr) return false;
 
