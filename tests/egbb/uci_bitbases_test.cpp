@@ -102,6 +102,14 @@ TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
     EXPECT_EQ(said[0].rfind("info string bitbases: " + broken.path() + "/", 0), 0u) << said[0];
     EXPECT_NE(said[0].find(".gtb.cp4: "), std::string::npos) << said[0];
     EXPECT_TRUE(said[0].ends_with(", tables not loaded")) << said[0];
+
+    // The library alone: it loads and says that it found no tables.
+    scratch_dir bare;
+    ASSERT_TRUE(bare.ok());
+    std::filesystem::copy_file(library, bare.file("egbbdll.so"));
+    const std::vector<std::string> alone = lines_after("setoption name Bitbases Path value " + bare.with_separator());
+    EXPECT_EQ(alone, std::vector<std::string>{"info string bitbases: " + bare.with_separator() +
+                                              ": no table files found, tables not loaded"});
   }
   engine_->send("uci");
   EXPECT_TRUE(engine_->read_until_prefix("uciok", reply_ms).has_value());

@@ -58,8 +58,9 @@ void release_tables() {
   syzygy_release();
 }
 
-// Tells the user, once, at load time, why the directory's tables are not used: one
-// "info string" line on the engine's standard output, flushed at once.
+// Tells the user, once, at load time, why the directory's tables are not used (a
+// damaged file, or none at all): one "info string" line on the engine's standard
+// output, flushed at once.
 void report_refusal(const std::string& fault) {
   std::string line = "info string bitbases: " + fault + ", tables not loaded";
   for (char& c : line) {
@@ -81,7 +82,7 @@ struct unload_guard {
 
 }  // namespace
 
-// Returns 1 when at least one table was found, 0 otherwise. The cache is shared
+// Returns 1 when at least one table was found, 0 otherwise (and says why). The cache is shared
 // between the two sets of tables present. The engine passes 1 as the third argument;
 // a value with bit 1 (2) set scores Syzygy wins from the win/draw/loss files alone,
 // for tools that want the result class fast.
@@ -101,7 +102,10 @@ EGBB_EXPORT int load_egbb_5men(const char* directory, int cache_size, int load_o
   const bool gaviota = scan.table_count > 0 && gaviota_load(scan.directories, scan.scheme, share);
   const bool syzygy =
       scan.syzygy_count > 0 && syzygy_load(scan.syzygy_directories, share, (load_options & wdl_only_option) == 0);
-  return gaviota || syzygy ? 1 : 0;
+  if (gaviota || syzygy) return 1;
+  const bool none_found = scan.table_count + scan.syzygy_count == 0;
+  report_refusal(std::string(directory) + (none_found ? ": no table files found" : ": the tables could not be opened"));
+  return 0;
 }
 
 EGBB_EXPORT int probe_egbb_5men(int side, int white_king, int black_king, int piece1, int square1, int piece2,
