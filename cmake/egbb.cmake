@@ -43,7 +43,12 @@ if(KELM_GAVIOTA_INCLUDE_DIR AND KELM_GAVIOTA_LIBRARY AND ZLIB_FOUND)
 
   # Links to the tables, one per file, so that build/egbb/ is a complete bitbase directory.
   file(GLOB KELM_GAVIOTA_TABLE_FILES ${KELM_GAVIOTA_TABLES}/*.gtb.cp*)
-  file(GLOB KELM_SYZYGY_TABLE_FILES ${KELM_SYZYGY_TABLES}/*.rtbw ${KELM_SYZYGY_TABLES}/*.rtbz)
+  # The Syzygy tables only where the library can read them, so that build/egbb/ never
+  # holds tables that do not answer.
+  set(KELM_SYZYGY_TABLE_FILES "")
+  if(KELM_HAVE_FATHOM)
+    file(GLOB KELM_SYZYGY_TABLE_FILES ${KELM_SYZYGY_TABLES}/*.rtbw ${KELM_SYZYGY_TABLES}/*.rtbz)
+  endif()
   set(KELM_EGBB_LINKS "")
   foreach(table ${KELM_GAVIOTA_TABLE_FILES} ${KELM_SYZYGY_TABLE_FILES})
     get_filename_component(table_name ${table} NAME)

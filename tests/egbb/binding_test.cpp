@@ -223,9 +223,11 @@ TEST_F(Binding, EndgamesProbeThroughBuildEgbb) {
   const std::string directory = kelm_test::build_dir() + "/egbb/";
   if (!std::filesystem::exists(directory + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
   ASSERT_TRUE(bitbases_load(directory.c_str(), 16 << 20));
+  const bool syzygy = std::filesystem::exists(directory + "KQvKR.rtbw");
   for (const endgame_case& c : endgame_cases) {
     position pos;
     board_from_fen(pos, c.fen);
+    if (pos.men_count > 3 && !syzygy) continue;  // four men need the Syzygy tables
     int32_t score = 0;
     const bool found = bitbases_probe(pos, score);
     if (c.expected == 2) {
