@@ -106,6 +106,9 @@ int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool
 
 namespace {
 
+// Nodes' worth of clock-check countdown one bitbase probe uses up.
+constexpr int bitbase_probe_poll_cost = 100;
+
 inline void node_enter(thread_context& context, uint16_t* pv, int height, int thread) {
   ++context.progress.nodes;
   pv[0] = 0;
@@ -182,7 +185,11 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
       if (pos.men_count < 5 || height <= limit) {
         if (height >= limit || pos.material_change_square != 0 || (pos.last_mover & mask_pawn) != 0) {
           int32_t score;
-          if (bitbases_probe(pos, score)) return tt_value_from_table(score, height);
+          const bool known = bitbases_probe(pos, score);
+          // A probe can cost as much as a hundred nodes (a Syzygy distance probe plays through
+          // every move): it counts so toward the next clock check, or the search overruns its time.
+          context.control.poll_countdown -= bitbase_probe_poll_cost;
+          if (known) return tt_value_from_table(score, height);
         }
       }
     }
