@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -184,6 +185,24 @@ TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndNeverAnswers) {
   const int lost = searched_score(*engine_, kqkr);
   EXPECT_LT(lost, -3000);
   EXPECT_GT(lost, -20000);  // a Syzygy loss, below every Gaviota one
+}
+
+// Among slow bitbase probes (a cold Syzygy distance probe costs about a hundred nodes'
+// time) the search still reads the clock often enough to answer on time.
+TEST_P(UciBitbases, SearchAmongSyzygyProbesAnswersWithinItsMovetime) {
+  engine_->drain(300);
+  const std::string egbb = kelm_test::build_dir() + "/egbb/";
+  if (!std::filesystem::exists(egbb + "KQvKR.rtbw")) GTEST_SKIP() << "build/egbb/ holds no Syzygy tables";
+  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  for (const char* fen : {"8/r7/8/3k4/8/7Q/8/4K3 b - - 0 1", "8/4B3/7N/8/8/1k6/8/K7 w - - 0 1"}) {
+    engine_->send(std::string("position fen ") + fen);
+    const auto start = std::chrono::steady_clock::now();
+    engine_->send("go movetime 1000");
+    ASSERT_TRUE(engine_->read_until_prefix("bestmove ", 10000).has_value()) << fen;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 1.0) << fen;
+    EXPECT_LT(seconds, 1.3) << fen;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, UciBitbases, ::testing::Values("kelm", "kelm_dual"));
