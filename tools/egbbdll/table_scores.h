@@ -1,6 +1,6 @@
 // The scores the bitbase library answers with, for the side to move, in the engine's
-// units. The engine treats magnitudes 3001..29743 as known results (it takes 40 off
-// per ply of height when it stores them) and magnitudes above 29744 as mates.
+// units. The engine treats magnitudes 3001..29743 as known results (which its search
+// lowers by 40 per ply from the root) and magnitudes above 29744 as mates.
 //
 //   Gaviota win    29000 - plies to mate    (28000..28999; a quicker mate is larger)
 //   Syzygy win     20000 - plies to zeroing (19000..19999; a sooner capture or pawn
