@@ -15,6 +15,7 @@
 #include "search/thread_records.h"
 #include "shell/engine.h"
 #include "shell/options.h"
+#include "fen_text.h"
 
 #ifdef KELM_HAVE_GAVIOTA
 #include <gtb-probe.h>
@@ -59,28 +60,11 @@ bool pawn_side_wins(bool white_to_move, int white_king, int black_king, bool whi
 
 std::string fen_of(bool white_to_move, int white_king, int black_king, bool white_pawn, int pawn) {
   char cells[64];
-  for (char& c : cells) c = 0;
+  for (char& c : cells) c = '.';
   cells[white_king] = 'K';
   cells[black_king] = 'k';
   cells[pawn] = white_pawn ? 'P' : 'p';
-  std::string fen;
-  for (int rank = 7; rank >= 0; --rank) {
-    int empty = 0;
-    for (int file = 0; file < 8; ++file) {
-      const char c = cells[8 * rank + file];
-      if (c == 0) {
-        ++empty;
-        continue;
-      }
-      if (empty > 0) fen += static_cast<char>('0' + empty);
-      empty = 0;
-      fen += c;
-    }
-    if (empty > 0) fen += static_cast<char>('0' + empty);
-    if (rank > 0) fen += '/';
-  }
-  fen += white_to_move ? " w - - 0 1" : " b - - 0 1";
-  return fen;
+  return fen_from_cells(cells, white_to_move);
 }
 
 int distance(int a, int b) {

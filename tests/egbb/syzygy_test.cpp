@@ -19,6 +19,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "eval/weights.h"
+#include "fen_text.h"
 #include "library_handle.h"
 #include "probe_args.h"
 #include "support/scratch/scratch_dir.h"
@@ -129,7 +130,7 @@ class random_four_men {
       }
       const bool white_to_move = (random_() & 1) != 0;
       if (attacks(board, white_to_move, white_to_move ? black_king : white_king)) continue;
-      fen_ = fen_of(board, white_to_move);
+      fen_ = fen_from_cells(board, white_to_move);
       board_from_fen(pos, fen_.c_str());
       return;
     }
@@ -146,25 +147,6 @@ class random_four_men {
       board[index] = letter;
       return index;
     }
-  }
-  static std::string fen_of(const char* board, bool white_to_move) {
-    std::string fen;
-    for (int rank = 7; rank >= 0; --rank) {
-      int empty = 0;
-      for (int file = 0; file < 8; ++file) {
-        const char c = board[rank * 8 + file];
-        if (c == '.') {
-          ++empty;
-          continue;
-        }
-        if (empty > 0) fen += static_cast<char>('0' + empty);
-        empty = 0;
-        fen += c;
-      }
-      if (empty > 0) fen += static_cast<char>('0' + empty);
-      if (rank > 0) fen += '/';
-    }
-    return fen + (white_to_move ? " w - - 0 1" : " b - - 0 1");
   }
   std::mt19937 random_;
   std::string fen_;
