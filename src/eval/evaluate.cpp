@@ -25,11 +25,11 @@ constexpr square a6 = at(0, 5), b6 = at(1, 5), d6 = at(3, 5), e6 = at(4, 5), g6 
 constexpr square a7 = at(0, 6), c7 = at(2, 6), d7 = at(3, 6), e7 = at(4, 6), f7 = at(5, 6), h7 = at(7, 6);
 
 // A slider's line: the empty squares passed plus the first man if it may be taken.
+// An empty line stops on the edge cell beyond the board, which is no target: the same sum serves
+// open and blocked lines, so no branch mispredicts on a pattern the search cannot foresee.
 inline int slide_mobility(const position& pos, const int32_t* targets, square from, int direction) {
-  const uint64_t hits = ray_mask(from, direction) & pos.occupied;
-  if (hits == 0) return ray_length(from, direction);
-  const square s = nearest_on_ray(hits, direction);
-  return king_distance[s - from] - 1 + targets[pos.cells[s]];
+  const square s = line_stop(pos.occupied, from, direction);
+  return ray_reach(from, direction) - ray_reach(s, direction) - 1 + targets[pos.cells[s]];
 }
 
 }  // namespace
