@@ -76,14 +76,13 @@ inline constexpr auto ray_end_table = [] {
   return table;
 }();
 
-// [cell][direction]: how many playing squares the line from the cell covers, the cell itself
-// counted when it is one; 0 for every edge cell.
-inline constexpr auto ray_reach_table = [] {
+// [square][direction]: how many playing squares the line from the square passes.
+inline constexpr auto ray_length_table = [] {
   std::array<std::array<int8_t, 8>, 256> table{};
   for (int s = 0; s < 256; s++) {
     if (!on_board(s)) continue;
     for (int d = 0; d < 8; d++)
-      for (int t = s; on_board(t); t += step_of_direction[d]) table[s][d]++;
+      for (int t = s + step_of_direction[d]; on_board(t); t += step_of_direction[d]) table[s][d]++;
   }
   return table;
 }();
@@ -107,12 +106,7 @@ constexpr uint64_t king_reach(square s) { return rays_detail::king_reach_table[s
 // The squares a bishop, or a rook, on s would reach on an empty board.
 constexpr uint64_t diagonal_lines(square s) { return rays_detail::diagonal_lines_table[s]; }
 constexpr uint64_t straight_lines(square s) { return rays_detail::straight_lines_table[s]; }
-// Playing squares on the line from cell s in the direction, s included (edge cells: 0). The
-// squares strictly between s and a later cell t of the line are ray_reach(s) - ray_reach(t) - 1,
-// also when t is the edge cell beyond the last square.
-constexpr int ray_reach(square s, int direction) { return rays_detail::ray_reach_table[s][direction]; }
-// The playing squares the line from s passes, s excluded.
-constexpr int ray_length(square s, int direction) { return ray_reach(s, direction) - 1; }
+constexpr int ray_length(square s, int direction) { return rays_detail::ray_length_table[s][direction]; }
 
 // The square of the set's man nearest to the start of a ray in the direction; the set is not empty.
 inline square nearest_on_ray(uint64_t hits, int direction) {
@@ -128,12 +122,7 @@ constexpr uint64_t squares_between(square a, square b, int direction) {
 // the edge cell beyond the board when the line is empty.
 inline square line_stop(uint64_t occupied, square s, int direction) {
   const uint64_t hits = ray_mask(s, direction) & occupied;
-  // The far corner's bit keeps the bit scan defined on an empty line; both answers are computed
-  // so the compiler picks one with a conditional move, not a branch.
-  const uint64_t far_corner = direction >= 4 ? uint64_t{1} << 63 : uint64_t{1};
-  const square nearest = nearest_on_ray(hits | far_corner, direction);
-  const square edge = rays_detail::ray_end_table[s][direction];
-  return hits == 0 ? edge : nearest;
+  return hits == 0 ? rays_detail::ray_end_table[s][direction] : nearest_on_ray(hits, direction);
 }
 
 // The empty squares along the direction from s, up to the first man or the edge.

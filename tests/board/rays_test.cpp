@@ -2,7 +2,6 @@
 // king-zone reach table.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <string>
 
 #include "board/attacks.h"
@@ -76,17 +75,8 @@ TEST_F(Rays, LinesAgreeWithWalksOverTheCells) {
         }
         EXPECT_EQ(ray_mask(s, d), between) << where;
         EXPECT_EQ(ray_length(s, d), length) << where;
-        // The squares before the first man (or the edge) from the two reach counts.
-        EXPECT_EQ(ray_reach(s, d) - ray_reach(stop, d) - 1, std::popcount(passed)) << where;
       }
     }
-  }
-}
-
-TEST_F(Rays, EdgeCellsReachNoSquare) {
-  for (square s = 0; s < 256; s++) {
-    if (is_playing_square(s)) continue;
-    for (int d = 0; d < 8; d++) EXPECT_EQ(ray_reach(s, d), 0) << s << " direction " << d;
   }
 }
 
