@@ -1,10 +1,13 @@
 # Kelm: thin wrapper around CMake.
-#   make        Release build into build/ (build/kelm, build/kelm_dual, build/kelm_bench)
+#   make        tuned Release build into build/ (build/kelm, build/kelm_dual, build/kelm_bench):
+#               an instrumented build in build-pgo/, a training run, then the
+#               profile-guided, link-time optimised build (cmake/tuned_build.cmake)
 #   make run    build and start build/kelm on the terminal, in build/ beside its opening book
 #   make test   build and run the whole suite, plus the sanitizer builds of the tests
 
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PROFILE_DIR := $(CURDIR)/build-pgo/profile
 
 .PHONY: all build deps run test test-release test-asan test-tsan clean
 
@@ -14,7 +17,10 @@ deps:
 	@./tools/install_deps.sh
 
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B build-pgo -DCMAKE_BUILD_TYPE=Release -DKELM_TUNED=generate -DKELM_PROFILE_DIR=$(PROFILE_DIR) $(CMAKE_FLAGS)
+	cmake --build build-pgo -j $(JOBS) --target kelm kelm_dual kelm_bench
+	./tools/bench/pgo_train.sh build-pgo $(PROFILE_DIR)
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELM_TUNED=use -DKELM_PROFILE_DIR=$(PROFILE_DIR) $(CMAKE_FLAGS)
 	cmake --build build -j $(JOBS)
 
 # The engine looks for its default book performance.bin in its working directory.
@@ -42,4 +48,4 @@ test-tsan: deps
 	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L dual
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-pgo build-asan build-tsan

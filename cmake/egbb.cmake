@@ -1,13 +1,17 @@
 # Endgame bitbases: the run-time library "egbbdll.so" that the engine loads from
-# its "Bitbases Path", built on the Gaviota tablebase probing library, and a
-# ready bitbase directory build/egbb/ holding it next to links to the installed
-# Gaviota tables. Also the small stand-in libraries the binding's tests load.
+# its "Bitbases Path", built on the Gaviota and Syzygy tablebase probing libraries,
+# and a ready bitbase directory build/egbb/ holding it next to links to the
+# installed Gaviota tables and to the project's Syzygy tables (tables/syzygy/).
+# Also the small stand-in libraries the binding's tests load.
 
 find_path(KELM_GAVIOTA_INCLUDE_DIR gtb-probe.h)
 find_library(KELM_GAVIOTA_LIBRARY NAMES libgaviotatb.a gaviotatb)
 find_package(ZLIB)
+find_path(KELM_FATHOM_INCLUDE_DIR tbprobe.h)
+find_library(KELM_FATHOM_LIBRARY fathom)
 set(KELM_GAVIOTA_TABLES "/usr/share/gaviotatb/gtb4" CACHE PATH
     "Directory of the Gaviota tables linked into build/egbb/")
+set(KELM_SYZYGY_TABLES ${CMAKE_SOURCE_DIR}/tables/syzygy)
 set(KELM_EGBB_DIR ${CMAKE_BINARY_DIR}/egbb)
 
 # A shared object loaded with dlopen: no prefix, ".so", only its two C exports visible.
@@ -27,11 +31,26 @@ if(KELM_GAVIOTA_INCLUDE_DIR AND KELM_GAVIOTA_LIBRARY AND ZLIB_FOUND)
   kelm_egbb_module(egbbdll ${KELM_EGBB_DIR} ${KELM_EGBBDLL_SOURCES})
   target_include_directories(egbbdll SYSTEM PRIVATE ${KELM_GAVIOTA_INCLUDE_DIR})
   target_link_libraries(egbbdll PRIVATE ${KELM_GAVIOTA_LIBRARY} ZLIB::ZLIB Threads::Threads m)
+  if(KELM_FATHOM_INCLUDE_DIR AND KELM_FATHOM_LIBRARY)
+    set(KELM_HAVE_FATHOM ON)
+    target_include_directories(egbbdll SYSTEM PRIVATE ${KELM_FATHOM_INCLUDE_DIR})
+    target_link_libraries(egbbdll PRIVATE ${KELM_FATHOM_LIBRARY})
+    target_compile_definitions(egbbdll PRIVATE KELM_HAVE_FATHOM=1)
+  else()
+    set(KELM_HAVE_FATHOM OFF)
+    message(WARNING "Syzygy probing library (libfathom-dev) not found: the bitbase library reads Gaviota tables only")
+  endif()
 
-  # Links to the installed tables, one per file, so that build/egbb/ is a complete bitbase directory.
+  # Links to the tables, one per file, so that build/egbb/ is a complete bitbase directory.
   file(GLOB KELM_GAVIOTA_TABLE_FILES ${KELM_GAVIOTA_TABLES}/*.gtb.cp*)
+  # The Syzygy tables only where the library can read them, so that build/egbb/ never
+  # holds tables that do not answer.
+  set(KELM_SYZYGY_TABLE_FILES "")
+  if(KELM_HAVE_FATHOM)
+    file(GLOB KELM_SYZYGY_TABLE_FILES ${KELM_SYZYGY_TABLES}/*.rtbw ${KELM_SYZYGY_TABLES}/*.rtbz)
+  endif()
   set(KELM_EGBB_LINKS "")
-  foreach(table ${KELM_GAVIOTA_TABLE_FILES})
+  foreach(table ${KELM_GAVIOTA_TABLE_FILES} ${KELM_SYZYGY_TABLE_FILES})
     get_filename_component(table_name ${table} NAME)
     set(link ${KELM_EGBB_DIR}/${table_name})
     add_custom_command(OUTPUT ${link}
@@ -80,6 +99,14 @@ function(kelm_egbb_wire_tests)
     target_link_libraries(egbb_tests PRIVATE ${KELM_GAVIOTA_LIBRARY} ZLIB::ZLIB m)
     target_compile_definitions(egbb_tests PRIVATE KELM_HAVE_GAVIOTA=1
       KELM_GAVIOTA_TABLES="${KELM_GAVIOTA_TABLES}")
+    if(KELM_HAVE_FATHOM)
+      target_compile_definitions(egbb_tests PRIVATE KELM_HAVE_FATHOM=1)
+    endif()
   endif()
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kelm_egbb_wire_tests)
+
+# Developer tool: probes per second of a bitbase library over random positions.
+add_executable(kelm_egbb_speed ${CMAKE_SOURCE_DIR}/tools/egbb_speed/egbb_speed.cpp)
+target_compile_options(kelm_egbb_speed PRIVATE ${KELM_WARNINGS})
+target_link_libraries(kelm_egbb_speed PRIVATE ${CMAKE_DL_LIBS})

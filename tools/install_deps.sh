@@ -4,7 +4,7 @@
 # otherwise it names what is missing and fails.
 set -euo pipefail
 
-packages=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev libgaviotatb-dev gaviotatb)
+packages=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev libgaviotatb-dev gaviotatb libfathom-dev)
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${packages[@]}"
   exit 0

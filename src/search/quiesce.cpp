@@ -134,6 +134,26 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
 
     for (int i = 0; i < list.count; ++i) {
       const move m = list.moves[i];
+      // Delta pruning: a move that cannot lift the score over alpha by material is
+      // not searched; its optimistic value still counts towards the best score.
+      int delta = 0;
+      bool delta_raises_best = false;
+      if (delta_on) {
+        const square to = move_to(m);
+        delta = futility_base;
+        if (move_kind(m) == move_en_passant)
+          delta += 100;
+        else if (pos.cells[to] != 0)
+          delta += piece_value[pos.cells[to]];
+        if (move_is_promotion(m)) delta += 900;
+        if (delta <= alpha) {
+          if (delta > best)
+            delta_raises_best = true;  // decided once the move is known legal and not losing
+          else if (!delta_exempt(pos, m))
+            continue;  // pruned and no better than the best score: nothing else to learn
+        }
+      }
+
       if (stage == stage_q_captures) {
         if (!capture_not_losing(m, pos)) continue;  // losing captures are dropped
       } else if (stage == stage_q_checks) {
@@ -141,21 +161,10 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
       }
       if (!move_keeps_king_safe(m, pos)) continue;
 
-      if (delta_on) {
-        const square to = move_to(m);
-        int delta = futility_base;
-        if (move_kind(m) == move_en_passant)
-          delta += 100;
-        else if (pos.cells[to] != 0)
-          delta += piece_value[pos.cells[to]];
-        if (move_is_promotion(m)) delta += 900;
-        if (delta <= alpha && !delta_exempt(pos, m)) {
-          if (delta > best) {
-            best = delta;
-            pv[0] = 0;
-          }
-          continue;
-        }
+      if (delta_raises_best && !delta_exempt(pos, m)) {
+        best = delta;
+        pv[0] = 0;
+        continue;
       }
 
       undo_record undo;

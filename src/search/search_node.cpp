@@ -2,6 +2,11 @@
 // null-move fail-high.
 #include "search/search_node.h"
 
+#include <time.h>
+
+#include <algorithm>
+#include <cstdint>
+
 #include "board/attacks.h"
 #include "board/evasions.h"
 #include "board/make_move.h"
@@ -99,6 +104,17 @@ int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool
 
 namespace {
 
+// Nodes' worth of clock-check countdown a bitbase probe uses up per microsecond it takes
+// (a node takes well under a microsecond).
+constexpr int probe_nodes_per_microsecond = 4;
+constexpr int64_t longest_probe_charge = 100000;  // microseconds
+
+int64_t monotonic_microseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 inline void node_enter(thread_context& context, uint16_t* pv, int height, int thread) {
   ++context.progress.nodes;
   pv[0] = 0;
@@ -139,6 +155,7 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
     const int new_depth = new_depth_for_move(depth, m, pos, false, false, false, child_extended);
     undo_record undo;
     board_make_move(pos, m, undo);
+    if (new_depth > 0) tt_prefetch(pos.hash);
     const int value =
         -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_all, child_extended, thread);
     board_unmake_move(pos, m, undo);
@@ -175,7 +192,14 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
       if (pos.men_count < 5 || height <= limit) {
         if (height >= limit || pos.material_change_square != 0 || (pos.last_mover & mask_pawn) != 0) {
           int32_t score;
-          if (bitbases_probe(pos, score)) return tt_value_from_table(score, height);
+          // A probe takes from a microsecond to a millisecond (a Syzygy distance probe plays
+          // through every move): it counts toward the next clock check by its time, or a
+          // search among slow probes would read the clock too rarely and overrun its time.
+          const int64_t before = monotonic_microseconds();
+          const bool known = bitbases_probe(pos, score);
+          const int64_t took = std::min(monotonic_microseconds() - before, longest_probe_charge);
+          context.control.poll_countdown -= static_cast<int>(took) * probe_nodes_per_microsecond;
+          if (known) return tt_value_from_table(score, height);
         }
       }
     }
@@ -241,8 +265,10 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     if (!skip) {
       null_undo undo;
       board_make_null(pos, undo);
-      const int value = -search_node(pos, -beta, -beta + 1, depth - settings.null_reduction - 1, height + 1,
-                                     child_pv, -node_kind, false, thread);
+      const int null_depth = depth - settings.null_reduction - 1;
+      if (null_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
+      const int value =
+          -search_node(pos, -beta, -beta + 1, null_depth, height + 1, child_pv, -node_kind, false, thread);
       board_unmake_null(pos, undo);
       if (value >= beta) {
         if (!settings.use_verification || depth <= settings.verify_reduction ||
@@ -296,7 +322,9 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     bool reduced = false;
 
     if (!in_check && new_depth < depth) {
-      const bool passed = move_makes_passed_pawn(pos, m);
+      // In a principal-variation node the depth rule only reduces a move once it has
+      // found that the move makes no passed pawn.
+      const bool passed = !pv_node && move_makes_passed_pawn(pos, m);
       if (!passed) {
         // Move-count pruning: late quiet moves with a poor cutoff record.
         if (!pv_node && depth <= 6 && played >= depth + 1 &&

@@ -1,6 +1,8 @@
 // Transposition table: sizing, clearing, generations, probe and the two stores.
 #include "search/tt.h"
 
+#include <cstdint>
+
 #include "shell/options.h"
 #include "shell/output.h"
 
@@ -49,14 +51,19 @@ void tt_alloc_megabytes(transposition_table& table, int megabytes) {
   table.index_mask = tt_index_mask_for(megabytes);
   // Three spare entries let the cluster of the last index stay inside the array.
   table.entry_count = table.index_mask + 1 + 3;
-  table.entries = static_cast<tt_entry*>(my_malloc(std::size_t(table.entry_count) * sizeof(tt_entry)));
+  // One spare line so that the entries can start on a cache-line boundary.
+  table.block = my_malloc(std::size_t(table.entry_count) * sizeof(tt_entry) + tt_line_bytes);
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(table.block);
+  const std::uintptr_t aligned = (address + tt_line_bytes - 1) & ~std::uintptr_t(tt_line_bytes - 1);
+  table.entries = static_cast<tt_entry*>(static_cast<void*>(static_cast<char*>(table.block) + (aligned - address)));
   tt_clear(table);
 }
 
 void tt_alloc(transposition_table& table) { tt_alloc_megabytes(table, option_read_int("Hash")); }
 
 void tt_free(transposition_table& table) {
-  memory_release(table.entries);
+  memory_release(table.block);
+  table.block = nullptr;
   table.entries = nullptr;
   table.entry_count = 0;
   table.index_mask = 0;
@@ -81,6 +88,7 @@ void tt_new_search(transposition_table& table) {
 
 void tt_init_empty() {
   tt_table.entries = nullptr;
+  tt_table.block = nullptr;
   tt_table.entry_count = 0;
   tt_table.index_mask = 0;
   tt_table.generation = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "board/geometry.h"
@@ -40,11 +41,12 @@ struct tt_cluster {
 };
 
 struct transposition_table {
-  tt_entry* entries = nullptr;
-  uint32_t entry_count = 0;   // power of two plus three
-  uint32_t index_mask = 0;    // power of two minus one
-  int generation = 0;         // 0..15; written only while no search runs
-  int age_of[16] = {};        // (generation - g) mod 16
+  tt_entry* entries = nullptr;  // starts on a cache-line boundary inside `block`
+  void* block = nullptr;        // the allocation, released by tt_free
+  uint32_t entry_count = 0;     // power of two plus three
+  uint32_t index_mask = 0;      // power of two minus one
+  int generation = 0;           // 0..15; written only while no search runs
+  int age_of[16] = {};          // (generation - g) mod 16
   std::atomic<uint32_t> fresh_count{0};  // entries brought into this generation
 };
 
@@ -89,11 +91,15 @@ double tt_fullness();
 
 tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key);
 
-// Starts loading the key's cluster into the cache ahead of its probe.
+constexpr std::size_t tt_line_bytes = 64;
+
+// Starts loading the key's cluster into the cache ahead of its probe. The entries
+// start on a line boundary, so a cluster whose index is a multiple of four fills one
+// line and any other the line after it too.
 inline void tt_prefetch(uint64_t key) {
   const tt_entry* first = tt_table.entries + (uint32_t(key) & tt_table.index_mask);
   __builtin_prefetch(first);
-  __builtin_prefetch(first + tt_cluster_size - 1);  // a cluster may straddle two cache lines
+  if ((uint32_t(key) & (tt_cluster_size - 1)) != 0) __builtin_prefetch(first + tt_cluster_size - 1);
 }
 
 // Search values are relative to the root, table values relative to the node:

@@ -22,6 +22,10 @@ bool search_running = false;
 bool bestmove_hold_requested = false;
 bool bestmove_held = false;
 
+#ifdef KELM_PROFILE_TRAINING
+extern "C" void __gcov_dump();
+#endif
+
 namespace {
 
 bool starts_with(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
@@ -32,6 +36,9 @@ bool equals(const char* line, const char* text) { return std::strcmp(line, text)
 // still be running or suspended, and no static destructor may run under it.
 [[noreturn]] void process_end(int status) {
   std::fflush(stdout);
+#ifdef KELM_PROFILE_TRAINING
+  __gcov_dump();  // the instrumented build's profile, which _Exit would lose
+#endif
   std::_Exit(status);
 }
 

@@ -221,7 +221,7 @@ TEST_F(Binding, PositionsWithAnEnPassantCaptureAreNotProbed) {
   }
 }
 
-// The whole chain on build/egbb/: position, arguments, library, Gaviota's tables.
+// The whole chain on build/egbb/: position, arguments, library, Gaviota's and Syzygy's tables.
 struct endgame_case {
   const char* fen;
   int expected;  // +1 won, 0 drawn, -1 lost for the side to move; 2 no answer
@@ -239,16 +239,23 @@ const endgame_case endgame_cases[] = {
     {"7k/3KP3/8/8/8/8/8/8 b - - 0 1", -1},
     {"k7/8/8/8/8/8/P7/4K3 w - - 0 1", 0},    // rook pawn, king in the corner
     {"8/8/8/8/8/8/3kp3/7K w - - 0 1", -1},   // black pawn queens
-    {"4k3/8/8/8/8/8/P7/3QK3 w - - 0 1", 2},  // four men: no 4-men tables
+    {"4k3/8/8/8/8/8/P7/3QK3 w - - 0 1", 1},  // four men, from the Syzygy tables
+    {"4k3/8/8/8/8/8/8/r2QK3 w - - 0 1", 1},   // KQKR, the queen takes the rook
+    {"4k3/8/8/8/8/8/8/r2QK3 b - - 0 1", 0},   // the rook takes the queen
+    {"8/r7/8/3k4/8/7Q/8/4K3 b - - 0 1", -1},  // KQKR
+    {"8/8/8/8/4k3/8/8/2BNK3 w - - 0 1", 1},   // KBNK
+    {"8/8/8/8/4k3/8/8/2NNK3 w - - 0 1", 0},   // two knights cannot force mate
 };
 
 TEST_F(Binding, EndgamesProbeThroughBuildEgbb) {
   const std::string directory = kelm_test::build_dir() + "/egbb/";
   if (!std::filesystem::exists(directory + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
   ASSERT_TRUE(bitbases_load(directory.c_str(), 16 << 20));
+  const bool syzygy = std::filesystem::exists(directory + "KQvKR.rtbw");
   for (const endgame_case& c : endgame_cases) {
     position pos;
     board_from_fen(pos, c.fen);
+    if (pos.men_count > 3 && !syzygy) continue;  // four men need the Syzygy tables
     int32_t score = 0;
     const bool found = bitbases_probe(pos, score);
     if (c.expected == 2) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "library_handle.h"
 #include "probe_args.h"
 #include "support/scratch/scratch_dir.h"
 #include "support/paths.h"
@@ -21,60 +22,6 @@
 #endif
 
 namespace {
-
-using load_export = int (*)(const char*, int, int);
-using probe_export = int (*)(int, int, int, int, int, int, int, int, int);
-
-// The library, opened once for the whole program.
-struct bitbase_library {
-  void* handle = nullptr;
-  load_export load = nullptr;
-  probe_export probe = nullptr;
-
-  static bitbase_library& get() {
-    static bitbase_library library = [] {
-      bitbase_library opened;
-      const std::string path = kelm_test::build_dir() + "/egbb/egbbdll.so";
-      opened.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (opened.handle != nullptr) {
-        opened.load = reinterpret_cast<load_export>(dlsym(opened.handle, "load_egbb_5men"));
-        opened.probe = reinterpret_cast<probe_export>(dlsym(opened.handle, "probe_egbb_5men"));
-      }
-      return opened;
-    }();
-    return library;
-  }
-  int ask(const probe_args& a) const {
-    return probe(a.side, a.white_king, a.black_king, a.code[0], a.square[0], a.code[1], a.square[1], a.code[2],
-                 a.square[2]);
-  }
-};
-
-std::string egbb_directory() { return kelm_test::build_dir() + "/egbb/"; }
-
-#define REQUIRE_LIBRARY(library)                                                               \
-  bitbase_library& library = bitbase_library::get();                                          \
-  if (library.load == nullptr || library.probe == nullptr)                                     \
-    GTEST_SKIP() << "build/egbb/egbbdll.so not built (libgaviotatb-dev missing?)";             \
-  static_cast<void>(0)
-
-// The result class a score stands for, from the side to move's view.
-enum class outcome { win, draw, loss, unknown };
-
-outcome outcome_of(int score) {
-  if (score == egbb_no_answer) return outcome::unknown;
-  if (score == 0) return outcome::draw;
-  return score > 0 ? outcome::win : outcome::loss;
-}
-
-const char* outcome_name(outcome o) {
-  switch (o) {
-    case outcome::win: return "win";
-    case outcome::draw: return "draw";
-    case outcome::loss: return "loss";
-    default: return "unknown";
-  }
-}
 
 #ifdef KELM_HAVE_GAVIOTA
 // Gaviota itself, initialised once on the installed tables.
@@ -223,14 +170,16 @@ TEST_F(BitbaseLibrary, AgreesWithGaviotaOnEveryThreeManEnding) {
 TEST_F(BitbaseLibrary, PositionsWithoutTablesOrOutsideTheRulesAreNotAnswered) {
   REQUIRE_LIBRARY(library);
   const probe_args no_answer_cases[] = {
-      args_of(0, "e1", "e8", {{2, "d1"}, {6, "a2"}}),           // four men: no 4-men tables installed
-      args_of(1, "e1", "e8", {{3, "a1"}, {9, "h8"}}),           // KRKR
-      args_of(0, "e1", "e8", {{2, "d1"}, {3, "a1"}, {4, "c1"}}),  // five men
+      args_of(0, "e1", "e8", {{2, "d1"}, {3, "a1"}, {4, "c1"}}),  // five men: no 5-men tables installed
+      args_of(1, "e1", "e8", {{3, "a1"}, {9, "h8"}, {6, "a2"}}),  // KRPKR
       args_of(0, "e1", "e1", {{2, "d1"}}),                      // kings on one square
       args_of(0, "e1", "e8", {{2, "e8"}}),                      // piece on a king
       args_of(0, "e1", "e8", {{6, "a8"}}),                      // pawn on the last rank
       args_of(0, "e1", "e8", {{7, "d1"}}),                      // no such piece code
       args_of(0, "e1", "e8", {{2, "d1"}, {3, "d1"}}),           // two men on one square
+      args_of(0, "e1", "e2", {{2, "d1"}}),                      // kings side by side
+      args_of(0, "e1", "e8", {{2, "e7"}}),                      // white to move could take the black king
+      args_of(1, "e1", "e8", {{2, "e7"}, {9, "a1"}}),           // black to move could take the white king
   };
   for (const probe_args& a : no_answer_cases) EXPECT_EQ(library.ask(a), egbb_no_answer);
   EXPECT_EQ(library.probe(2, 4, 60, 2, 3, 0, 0, 0, 0), egbb_no_answer);   // side

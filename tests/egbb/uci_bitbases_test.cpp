@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -88,7 +89,8 @@ TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
   empty_library.write("egbbdll.so", {});
   EXPECT_EQ(lines_after("setoption name Bitbases Path value " + empty_library.with_separator()), not_loaded);
 
-  // The real library next to broken tables: it loads, and refuses the tables.
+  // The real library next to broken tables: it loads, refuses the tables and says why
+  // in one line.
   const std::string library = kelm_test::build_dir() + "/egbb/egbbdll.so";
   if (std::filesystem::exists(library)) {
     scratch_dir broken;
@@ -97,7 +99,19 @@ TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
     broken.write("kqk.gtb.cp4", std::vector<unsigned char>(3000, 0xA5));
     broken.write("krk.gtb.cp4", {});
     std::filesystem::create_directory(broken.file("kpk.gtb.cp4"));
-    EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + broken.with_separator()).empty());
+    const std::vector<std::string> said = lines_after("setoption name Bitbases Path value " + broken.with_separator());
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("info string bitbases: " + broken.path() + "/", 0), 0u) << said[0];
+    EXPECT_NE(said[0].find(".gtb.cp4: "), std::string::npos) << said[0];
+    EXPECT_TRUE(said[0].ends_with(", tables not loaded")) << said[0];
+
+    // The library alone: it loads and says that it found no tables.
+    scratch_dir bare;
+    ASSERT_TRUE(bare.ok());
+    std::filesystem::copy_file(library, bare.file("egbbdll.so"));
+    const std::vector<std::string> alone = lines_after("setoption name Bitbases Path value " + bare.with_separator());
+    EXPECT_EQ(alone, std::vector<std::string>{"info string bitbases: " + bare.with_separator() +
+                                              ": no table files found, tables not loaded"});
   }
   engine_->send("uci");
   EXPECT_TRUE(engine_->read_until_prefix("uciok", reply_ms).has_value());
@@ -146,6 +160,60 @@ TEST_P(UciBitbases, SearchScoresThreeManEndingsFromTheBitbases) {
   const int lost = searched_score(*engine_, black_to_move);
   EXPECT_LT(lost, -3000);
   EXPECT_GT(lost, -29744);
+}
+
+// A damaged Syzygy table: the load names it in one "info string" line, the engine plays
+// on without bitbases and says nothing more while it searches; the sound directory then
+// scores the ending as a known result again.
+TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndNeverAnswers) {
+  engine_->drain(300);
+  const std::string egbb = kelm_test::build_dir() + "/egbb/";
+  if (!std::filesystem::exists(egbb + "KQvKR.rtbw")) GTEST_SKIP() << "build/egbb/ holds no Syzygy tables";
+  scratch_dir damaged;
+  ASSERT_TRUE(damaged.ok());
+  std::filesystem::copy_file(egbb + "egbbdll.so", damaged.file("egbbdll.so"));
+  for (const auto& item : std::filesystem::directory_iterator(egbb)) {
+    const std::string name = item.path().filename().string();
+    if (name.ends_with(".rtbw") || name.ends_with(".rtbz"))
+      std::filesystem::copy_file(item.path(), damaged.file(name));
+  }
+  std::filesystem::resize_file(damaged.file("KQvKR.rtbw"), std::filesystem::file_size(damaged.file("KQvKR.rtbw")) - 64);
+
+  const std::string kqkr = "8/r7/8/3k4/8/7Q/8/4K3 b - - 0 1";
+  const std::vector<std::string> said = lines_after("setoption name Bitbases Path value " + damaged.with_separator());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].rfind("info string bitbases: " + damaged.file("KQvKR.rtbw") + ": ", 0), 0u) << said[0];
+  EXPECT_TRUE(said[0].ends_with(", tables not loaded")) << said[0];
+
+  engine_->send("position fen " + kqkr);
+  engine_->send("go depth 6");
+  std::vector<std::string> seen;
+  ASSERT_TRUE(engine_->read_until_prefix("bestmove ", 60000, &seen).has_value());
+  for (const std::string& line : seen) EXPECT_EQ(line.find("info string"), std::string::npos) << line;
+  EXPECT_GT(searched_score(*engine_, kqkr), -3000);  // a plain evaluation: no table answered
+
+  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  const int lost = searched_score(*engine_, kqkr);
+  EXPECT_LT(lost, -3000);
+  EXPECT_GT(lost, -20000);  // a Syzygy loss, below every Gaviota one
+}
+
+// Among slow bitbase probes (a cold Syzygy distance probe costs about a hundred nodes'
+// time) the search still reads the clock often enough to answer on time.
+TEST_P(UciBitbases, SearchAmongSyzygyProbesAnswersWithinItsMovetime) {
+  engine_->drain(300);
+  const std::string egbb = kelm_test::build_dir() + "/egbb/";
+  if (!std::filesystem::exists(egbb + "KQvKR.rtbw")) GTEST_SKIP() << "build/egbb/ holds no Syzygy tables";
+  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  for (const char* fen : {"8/r7/8/3k4/8/7Q/8/4K3 b - - 0 1", "8/4B3/7N/8/8/1k6/8/K7 w - - 0 1"}) {
+    engine_->send(std::string("position fen ") + fen);
+    const auto start = std::chrono::steady_clock::now();
+    engine_->send("go movetime 1000");
+    ASSERT_TRUE(engine_->read_until_prefix("bestmove ", 10000).has_value()) << fen;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 0.9) << fen;  // the engine's clock counts whole milliseconds
+    EXPECT_LT(seconds, 1.3) << fen;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, UciBitbases, ::testing::Values("kelm", "kelm_dual"));

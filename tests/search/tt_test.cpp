@@ -1,6 +1,8 @@
 // Transposition table: sizing, value conversions, the two stores and the replacement rule.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "search/tt.h"
 #include "shell/options.h"
 
@@ -56,6 +58,26 @@ TEST(TransTableSizing, HashOptionBelowFourGivesSixteenMegabytes) {
   EXPECT_EQ(table.entry_count, 262147u);
   tt_free(table);
   options_load_defaults();
+}
+
+// A cluster whose index is a multiple of four must fill exactly one cache line, and
+// the last cluster must stay inside the allocation (the sanitizer build checks the
+// writes to it).
+TEST(TransTableSizing, EntriesStartOnACacheLine) {
+  for (int megabytes : {4, 5, 16}) {
+    transposition_table table;
+    tt_alloc_megabytes(table, megabytes);
+    ASSERT_NE(table.entries, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table.entries) % 64, 0u) << megabytes << " MB";
+    EXPECT_GE(static_cast<void*>(table.entries), table.block);
+    tt_entry* last = tt_cluster_of(table, ~uint64_t(0)).first + tt_cluster_size - 1;
+    EXPECT_EQ(last, table.entries + table.entry_count - 1);
+    tt_put(last->key, 1);
+    EXPECT_EQ(tt_load(last->key), 1u);
+    tt_free(table);
+    EXPECT_EQ(table.block, nullptr);
+    EXPECT_EQ(table.entries, nullptr);
+  }
 }
 
 TEST(TransTableValues, ConversionsByRange) {

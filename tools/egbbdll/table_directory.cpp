@@ -1,9 +1,11 @@
-// Table files are "<men>.gtb.cp<scheme>". Each starts with a 40-byte header; the 32-bit
+// Gaviota table files are "<men>.gtb.cp<scheme>". Each starts with a 40-byte header; the 32-bit
 // little-endian word at byte 32 is the offset of the first compressed block, and the
 // words from byte 40 up to that offset are the block offsets, the last one being the
 // file's size. Truncated, empty or foreign files fail that layout.
 
 #include "table_directory.h"
+
+#include "syzygy_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -29,10 +31,22 @@ int scheme_of(const std::string& name) {
   return digit >= '0' && digit <= '4' ? digit - '0' : -1;
 }
 
+struct table_file {
+  std::string path;
+  std::string name;
+};
+
 struct listing {
-  std::vector<std::string> tables[5];  // paths by scheme
+  std::vector<std::string> tables[5];  // Gaviota paths by scheme
+  std::vector<table_file> syzygy;
   std::vector<std::string> subdirectories;
 };
+
+int gaviota_listed(const listing& found) {
+  int count = 0;
+  for (const auto& tables : found.tables) count += static_cast<int>(tables.size());
+  return count;
+}
 
 void list_directory(const std::string& directory, listing& found, bool with_subdirectories) {
   DIR* handle = opendir(directory.c_str());
@@ -44,6 +58,8 @@ void list_directory(const std::string& directory, listing& found, bool with_subd
     const int scheme = scheme_of(name);
     if (scheme >= 0) {
       found.tables[scheme].push_back(path);
+    } else if (syzygy_file_name(name)) {
+      found.syzygy.push_back({path, name});
     } else if (with_subdirectories && is_directory(path)) {
       found.subdirectories.push_back(path);
     }
@@ -94,27 +110,39 @@ table_directory_scan table_directory_read(const std::string& directory) {
   std::string top = directory;
   while (top.size() > 1 && top.back() == '/') top.pop_back();
 
+  table_directory_scan scan;
   listing found;
   list_directory(top, found, true);
-  std::vector<std::string> directories{top};
+  // The top directory always goes to Gaviota (as its first path), each subdirectory to
+  // the kinds of tables it holds.
+  scan.directories.push_back(top);
+  if (!found.syzygy.empty()) scan.syzygy_directories.push_back(top);
   for (const std::string& sub : found.subdirectories) {
-    int before = 0;
-    for (const auto& tables : found.tables) before += static_cast<int>(tables.size());
+    const int gaviota_before = gaviota_listed(found);
+    const std::size_t syzygy_before = found.syzygy.size();
     list_directory(sub, found, false);
-    int after = 0;
-    for (const auto& tables : found.tables) after += static_cast<int>(tables.size());
-    if (after > before) directories.push_back(sub);
+    if (gaviota_listed(found) > gaviota_before) scan.directories.push_back(sub);
+    if (found.syzygy.size() > syzygy_before) scan.syzygy_directories.push_back(sub);
   }
 
-  table_directory_scan scan;
-  scan.directories = directories;
   // The probing library reads one scheme at a time: the most common one, cp4 on a tie.
   for (int scheme = 0; scheme < 5; ++scheme) {
     if (found.tables[scheme].size() > found.tables[scan.scheme].size()) scan.scheme = scheme;
   }
   scan.table_count = static_cast<int>(found.tables[scan.scheme].size());
   for (const std::string& path : found.tables[scan.scheme]) {
-    if (!table_file_sound(path)) scan.sound = false;
+    if (scan.sound && !table_file_sound(path)) {
+      scan.sound = false;
+      scan.fault = path + ": not a sound Gaviota table (truncated or damaged)";
+    }
+  }
+  scan.syzygy_count = static_cast<int>(found.syzygy.size());
+  for (const table_file& file : found.syzygy) {
+    if (!scan.sound) break;
+    if (const char* reason = syzygy_file_fault(file.path, file.name)) {
+      scan.sound = false;
+      scan.fault = file.path + ": " + reason;
+    }
   }
   return scan;
 }

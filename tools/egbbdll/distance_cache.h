@@ -1,0 +1,25 @@
+// A cache of Syzygy scores that needed the distance to zeroing: that probe plays
+// through every legal move and costs about a hundred win/draw/loss probes, and the
+// search asks about the same positions again and again. Each entry holds the whole
+// position and its score in one 64-bit word, so a hit is always exact.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "probe_position.h"
+
+struct distance_cache {
+  std::vector<uint64_t> entries;  // 0 marks an empty entry; size a power of two
+};
+
+// Sizes the cache to at most `bytes` (at least 64 KB) and empties it.
+void distance_cache_reset(distance_cache& cache, std::size_t bytes);
+
+// The position's cache word without the score: nonzero, and equal for equal positions
+// whatever the order of the men.
+uint64_t distance_cache_key(const probe_position& pos);
+
+bool distance_cache_find(const distance_cache& cache, uint64_t key, int& score);
+void distance_cache_store(distance_cache& cache, uint64_t key, int score);
