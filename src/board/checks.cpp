@@ -1,6 +1,7 @@
 // Quiet moves that give check, found from the geometry of the enemy king.
 #include "board/evasions.h"
 
+#include <bit>
 #include <initializer_list>
 
 #include "board/make_move.h"
@@ -63,6 +64,7 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
   uint64_t diagonal_checks = 0, straight_checks = 0;
   for (int direction = 0; direction < 8; direction++)
     (direction_is_diagonal(direction) ? diagonal_checks : straight_checks) |= ray_empties(occupied, king, direction);
+  const uint64_t knight_checks = knight_reach(king) & ~occupied;
   for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
     square f = *l;
     bool is_candidate = false;
@@ -81,10 +83,10 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
         }
       }
     } else {
-      for (const int32_t* j = steps_of_piece[p]; *j; j++) {
-        square t = f + *j;
-        if (cells[t] == cell_empty && (attacker_mask[king - t] & flag_knight)) add(list, f, t);
-      }
+      // A knight: the empty squares a jump from the enemy king, in the order of the step list
+      // (ascending steps reach ascending squares).
+      for (uint64_t hits = knight_reach(f) & knight_checks; hits; hits &= hits - 1)
+        add(list, f, square_of_index[std::countr_zero(hits)]);
     }
   }
 

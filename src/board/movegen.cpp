@@ -103,8 +103,8 @@ void quiets(move_list& list, const position& pos) {
       for (; *steps; steps++)
         for (square t = f + *steps; cells[t] == cell_empty; t += *steps) add_move<checked>(list, f, t);
     } else {
-      for (; *steps; steps++)
-        if (cells[f + *steps] == cell_empty) add_move<checked>(list, f, f + *steps);
+      // Knight and king: written every time, counted when the square is empty (no branch).
+      for (; *steps; steps++) add_move_if<checked>(list, cells[f + *steps] == cell_empty, f, f + *steps);
     }
   }
   int dir = pawn_step[s];

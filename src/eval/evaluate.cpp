@@ -40,35 +40,53 @@ void score_patterns(const position& pos, int& opening, int& endgame) {
     opening += value;
     endgame += value;
   };
-  // Bishops trapped behind an enemy pawn on the seventh or sixth rank.
-  if ((cell[a7] == white_bishop && cell[b6] == black_pawn) || (cell[sq_b8] == white_bishop && cell[c7] == black_pawn)) both(-100);
-  if ((cell[h7] == white_bishop && cell[g6] == black_pawn) || (cell[sq_g8] == white_bishop && cell[f7] == black_pawn)) both(-100);
-  if ((cell[a2] == black_bishop && cell[b3] == white_pawn) || (cell[sq_b1] == black_bishop && cell[c2] == white_pawn)) both(100);
-  if ((cell[h2] == black_bishop && cell[g3] == white_pawn) || (cell[sq_g1] == black_bishop && cell[f2] == white_pawn)) both(100);
-  if (cell[a6] == white_bishop && cell[b5] == black_pawn) both(-50);
-  if (cell[h6] == white_bishop && cell[g5] == black_pawn) both(-50);
-  if (cell[a3] == black_bishop && cell[b4] == white_pawn) both(50);
-  if (cell[h3] == black_bishop && cell[g4] == white_pawn) both(50);
+  // Most positions have no bishop and no king on a square these patterns look at: the piece
+  // sets rule the groups out before any cell is read.
+  constexpr uint64_t white_bishop_squares = square_bit(a7) | square_bit(sq_b8) | square_bit(h7) | square_bit(sq_g8) |
+                                            square_bit(a6) | square_bit(h6) | square_bit(sq_c1) | square_bit(sq_f1);
+  constexpr uint64_t black_bishop_squares = square_bit(a2) | square_bit(sq_b1) | square_bit(h2) | square_bit(sq_g1) |
+                                            square_bit(a3) | square_bit(h3) | square_bit(sq_c8) | square_bit(sq_f8);
+  constexpr uint64_t white_king_squares = square_bit(sq_b1) | square_bit(sq_c1) | square_bit(sq_f1) | square_bit(sq_g1);
+  constexpr uint64_t black_king_squares = square_bit(sq_b8) | square_bit(sq_c8) | square_bit(sq_f8) | square_bit(sq_g8);
+  const uint64_t* sets = pos.kind_set;
 
-  // A blocked centre pawn still at home shuts in its bishop.
-  if (cell[d2] == white_pawn && cell[d3] != cell_empty && cell[sq_c1] == white_bishop) opening -= 50;
-  if (cell[e2] == white_pawn && cell[e3] != cell_empty && cell[sq_f1] == white_bishop) opening -= 50;
-  if (cell[d7] == black_pawn && cell[d6] != cell_empty && cell[sq_c8] == black_bishop) opening += 50;
-  if (cell[e7] == black_pawn && cell[e6] != cell_empty && cell[sq_f8] == black_bishop) opening += 50;
+  if ((sets[kind_white_bishop] & white_bishop_squares) | (sets[kind_black_bishop] & black_bishop_squares)) {
+    // Bishops trapped behind an enemy pawn on the seventh or sixth rank.
+    if ((cell[a7] == white_bishop && cell[b6] == black_pawn) ||
+        (cell[sq_b8] == white_bishop && cell[c7] == black_pawn)) both(-100);
+    if ((cell[h7] == white_bishop && cell[g6] == black_pawn) ||
+        (cell[sq_g8] == white_bishop && cell[f7] == black_pawn)) both(-100);
+    if ((cell[a2] == black_bishop && cell[b3] == white_pawn) ||
+        (cell[sq_b1] == black_bishop && cell[c2] == white_pawn)) both(100);
+    if ((cell[h2] == black_bishop && cell[g3] == white_pawn) ||
+        (cell[sq_g1] == black_bishop && cell[f2] == white_pawn)) both(100);
+    if (cell[a6] == white_bishop && cell[b5] == black_pawn) both(-50);
+    if (cell[h6] == white_bishop && cell[g5] == black_pawn) both(-50);
+    if (cell[a3] == black_bishop && cell[b4] == white_pawn) both(50);
+    if (cell[h3] == black_bishop && cell[g4] == white_pawn) both(50);
 
-  // A king that stepped aside without castling traps its rook in the corner.
-  if ((cell[sq_c1] == white_king || cell[sq_b1] == white_king) &&
-      (cell[sq_a1] == white_rook || cell[a2] == white_rook || cell[sq_b1] == white_rook))
-    opening -= 50;
-  if ((cell[sq_f1] == white_king || cell[sq_g1] == white_king) &&
-      (cell[sq_h1] == white_rook || cell[h2] == white_rook || cell[sq_g1] == white_rook))
-    opening -= 50;
-  if ((cell[sq_c8] == black_king || cell[sq_b8] == black_king) &&
-      (cell[sq_a8] == black_rook || cell[a7] == black_rook || cell[sq_b8] == black_rook))
-    opening += 50;
-  if ((cell[sq_f8] == black_king || cell[sq_g8] == black_king) &&
-      (cell[sq_h8] == black_rook || cell[h7] == black_rook || cell[sq_g8] == black_rook))
-    opening += 50;
+    // A blocked centre pawn still at home shuts in its bishop.
+    if (cell[d2] == white_pawn && cell[d3] != cell_empty && cell[sq_c1] == white_bishop) opening -= 50;
+    if (cell[e2] == white_pawn && cell[e3] != cell_empty && cell[sq_f1] == white_bishop) opening -= 50;
+    if (cell[d7] == black_pawn && cell[d6] != cell_empty && cell[sq_c8] == black_bishop) opening += 50;
+    if (cell[e7] == black_pawn && cell[e6] != cell_empty && cell[sq_f8] == black_bishop) opening += 50;
+  }
+
+  if ((sets[kind_white_king] & white_king_squares) | (sets[kind_black_king] & black_king_squares)) {
+    // A king that stepped aside without castling traps its rook in the corner.
+    if ((cell[sq_c1] == white_king || cell[sq_b1] == white_king) &&
+        (cell[sq_a1] == white_rook || cell[a2] == white_rook || cell[sq_b1] == white_rook))
+      opening -= 50;
+    if ((cell[sq_f1] == white_king || cell[sq_g1] == white_king) &&
+        (cell[sq_h1] == white_rook || cell[h2] == white_rook || cell[sq_g1] == white_rook))
+      opening -= 50;
+    if ((cell[sq_c8] == black_king || cell[sq_b8] == black_king) &&
+        (cell[sq_a8] == black_rook || cell[a7] == black_rook || cell[sq_b8] == black_rook))
+      opening += 50;
+    if ((cell[sq_f8] == black_king || cell[sq_g8] == black_king) &&
+        (cell[sq_h8] == black_rook || cell[h7] == black_rook || cell[sq_g8] == black_rook))
+      opening += 50;
+  }
 }
 
 void score_pieces(const position& pos, const material_entry& material, const pawn_entry& pawns, int& opening,

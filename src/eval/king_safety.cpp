@@ -95,10 +95,9 @@ int king_attack_penalty(const position& pos, colour c) {
     const int kind = zone_kind_of_piece[code];
     if (kind < 0) continue;
     const int32_t* displacements = king_zone_list(kind, king - from);
-    bool hits = false;
-    if (kind == 0) {
-      hits = displacements[0] != 0;  // the knight can jump next to the king
-    } else {
+    if (displacements[0] == 0) continue;  // no jump or line of this man comes near the king
+    bool hits = kind == 0;                // the knight can jump next to the king
+    if (!hits) {
       const int32_t* reach = king_zone_reach_list(kind, king - from);
       for (; *displacements != 0 && !hits; ++displacements, ++reach) {
         const int direction = direction_of_step(line_step[*displacements]);

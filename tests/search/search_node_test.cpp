@@ -188,6 +188,12 @@ TEST_F(SearchNode, GivesCheckCoversDirectDiscoveredAndSpecialMoves) {
       {"4k3/8/8/8/8/8/4B3/4RK2 w - - 0 1", "e2d3", true},          // bishop uncovers the rook
       {"4k3/8/8/8/4N3/8/8/4RK2 w - - 0 1", "e4c5", true},          // knight uncovers the rook
       {"4k3/8/8/8/4P3/8/8/4RK2 w - - 0 1", "e4e5", false},         // pawn stays on the line
+      {"2n1k3/8/8/8/8/8/8/R3K3 w - - 0 1", "a1a8", false},         // the knight on c8 blocks the rank
+      {"4k3/8/8/4p3/4N3/8/8/4RK2 w - - 0 1", "e4c5", false},       // a pawn still shields the king
+      {"4k3/8/8/8/4N3/8/8/5K2 w - - 0 1", "e4c5", false},          // nothing behind to the edge
+      {"4k3/8/8/8/4N3/8/8/4BK2 w - - 0 1", "e4c5", false},         // a bishop does not move on a file
+      {"4k3/8/8/8/4N3/8/7K/4r3 w - - 0 1", "e4c5", false},         // the rook behind is the enemy's
+      {"7k/8/8/8/8/2N5/1B6/K7 w - - 0 1", "c3e4", true},          // knight uncovers the bishop's diagonal
       {"4k3/8/8/8/8/8/8/R3K3 w - - 0 1", "e1d1", false},
       {"5k2/8/8/8/8/8/8/4K2R w K - 0 1", "e1g1", true},            // castled rook on f1
       {"k7/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7e8q", true},           // promotion along the rank
