@@ -41,10 +41,6 @@ inline const int32_t* king_zone_reach_list(int zone_kind, int difference) {
   return king_zone_reach[zone_kind][difference + difference_offset];
 }
 
-inline constexpr int32_t king_steps[9] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
-inline constexpr int32_t knight_jumps[9] = {-33, -31, -18, -14, 14, 18, 31, 33, 0};
-inline constexpr int32_t bishop_steps[5] = {-17, -15, 15, 17, 0};
-inline constexpr int32_t rook_steps[5] = {-16, -1, 1, 16, 0};
 
 // Whether the squares strictly between from and to are empty; the two squares must be on one
 // line or a knight jump apart (a jump has nothing in between).

@@ -6,15 +6,6 @@ int32_t kind_of_piece[256];
 int32_t type_of_piece[256];
 const int32_t* steps_of_piece[256];
 
-namespace {
-
-constexpr int32_t knight_step_list[] = {-33, -31, -18, -14, 14, 18, 31, 33, 0};
-constexpr int32_t bishop_step_list[] = {-17, -15, 15, 17, 0};
-constexpr int32_t rook_step_list[] = {-16, -1, 1, 16, 0};
-constexpr int32_t queen_step_list[] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
-
-}  // namespace
-
 void geometry_init() {
   for (int s = 0; s < 256; s++) {
     index_of_square[s] = -1;
@@ -37,11 +28,11 @@ void piece_tables_init() {
     type_of_piece[piece_of_kind[k]] = k / 2;
   }
   for (int c = 0; c < 2; c++) {
-    steps_of_piece[white_knight + c] = knight_step_list;
-    steps_of_piece[white_bishop + c] = bishop_step_list;
-    steps_of_piece[white_rook + c] = rook_step_list;
-    steps_of_piece[white_queen + c] = queen_step_list;
-    steps_of_piece[white_king + c] = queen_step_list;
+    steps_of_piece[white_knight + c] = knight_jumps;
+    steps_of_piece[white_bishop + c] = bishop_steps;
+    steps_of_piece[white_rook + c] = rook_steps;
+    steps_of_piece[white_queen + c] = king_steps;
+    steps_of_piece[white_king + c] = king_steps;
   }
 }
 

@@ -113,6 +113,12 @@ extern int32_t kind_of_piece[256];        // piece code -> kind 0..11, else -1
 extern int32_t type_of_piece[256];        // piece code -> type 0..5, else -1
 extern const int32_t* steps_of_piece[256];  // zero-terminated step list of a non-pawn man, else null
 
+// The zero-terminated step lists of the men (the queen steps as the king).
+inline constexpr int32_t king_steps[9] = {-17, -16, -15, -1, 1, 15, 16, 17, 0};
+inline constexpr int32_t knight_jumps[9] = {-33, -31, -18, -14, 14, 18, 31, 33, 0};
+inline constexpr int32_t bishop_steps[5] = {-17, -15, 15, 17, 0};
+inline constexpr int32_t rook_steps[5] = {-16, -1, 1, 16, 0};
+
 void geometry_init();
 void piece_tables_init();
 

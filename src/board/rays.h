@@ -11,7 +11,7 @@
 // Line directions, in the order of the king's steps: 0..3 lower the square, 4..7 raise it, and
 // direction 7 - d is the opposite of d. Direction 8 stands for "no line" (its rays are empty).
 constexpr int direction_none = 8;
-inline constexpr int32_t step_of_direction[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
+inline constexpr const int32_t* step_of_direction = king_steps;
 // The bishop's directions are 0, 2, 5 and 7, the rook's 1, 3, 4 and 6.
 constexpr bool direction_is_diagonal(int direction) { return (0xA5 >> direction) & 1; }
 inline constexpr int32_t bishop_directions[4] = {0, 2, 5, 7};
@@ -23,33 +23,31 @@ constexpr uint64_t square_bit(square s) { return uint64_t{1} << square_index_of(
 
 namespace rays_detail {
 
-constexpr bool on_board(int s) { return ((s - 68) & ~0x77) == 0; }
-
 // [square][direction]: the playing squares passed from the square along the direction, the
 // square itself excluded. Rows 8..15 of a square stay empty, so d ^ 7 of direction_none is empty too.
 inline constexpr auto ray_table = [] {
   std::array<std::array<uint64_t, 16>, 256> table{};
   for (int s = 0; s < 256; s++) {
-    if (!on_board(s)) continue;
+    if (!is_playing_square(s)) continue;
     for (int d = 0; d < 8; d++)
-      for (int t = s + step_of_direction[d]; on_board(t); t += step_of_direction[d])
+      for (int t = s + step_of_direction[d]; is_playing_square(t); t += step_of_direction[d])
         table[s][d] |= square_bit(t);
   }
   return table;
 }();
 
-// [square]: the squares a step list reaches from the square in one step (knight or king).
-constexpr std::array<uint64_t, 256> reach_of_steps(const int (&steps)[8]) {
+// [square]: the squares a zero-terminated step list reaches from the square in one step
+// (knight or king).
+constexpr std::array<uint64_t, 256> reach_of_steps(const int32_t* steps) {
   std::array<uint64_t, 256> table{};
   for (int s = 0; s < 256; s++)
-    if (on_board(s))
-      for (int step : steps)
-        if (on_board(s + step)) table[s] |= square_bit(s + step);
+    if (is_playing_square(s))
+      for (const int32_t* step = steps; *step; step++)
+        if (is_playing_square(s + *step)) table[s] |= square_bit(s + *step);
   return table;
 }
-inline constexpr int knight_step_values[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
-inline constexpr auto knight_reach_table = reach_of_steps(knight_step_values);
-inline constexpr auto king_reach_table = reach_of_steps(step_of_direction);
+inline constexpr auto knight_reach_table = reach_of_steps(knight_jumps);
+inline constexpr auto king_reach_table = reach_of_steps(king_steps);
 
 // [square]: every square on the square's diagonals, or on its rank and file.
 constexpr std::array<uint64_t, 256> lines_of(bool diagonal) {
@@ -66,10 +64,10 @@ inline constexpr auto straight_lines_table = lines_of(false);
 inline constexpr auto ray_end_table = [] {
   std::array<std::array<int16_t, 8>, 256> table{};
   for (int s = 0; s < 256; s++) {
-    if (!on_board(s)) continue;
+    if (!is_playing_square(s)) continue;
     for (int d = 0; d < 8; d++) {
       int t = s + step_of_direction[d];
-      while (on_board(t)) t += step_of_direction[d];
+      while (is_playing_square(t)) t += step_of_direction[d];
       table[s][d] = static_cast<int16_t>(t);
     }
   }
@@ -80,9 +78,9 @@ inline constexpr auto ray_end_table = [] {
 inline constexpr auto ray_length_table = [] {
   std::array<std::array<int8_t, 8>, 256> table{};
   for (int s = 0; s < 256; s++) {
-    if (!on_board(s)) continue;
+    if (!is_playing_square(s)) continue;
     for (int d = 0; d < 8; d++)
-      for (int t = s + step_of_direction[d]; on_board(t); t += step_of_direction[d]) table[s][d]++;
+      for (int t = s + step_of_direction[d]; is_playing_square(t); t += step_of_direction[d]) table[s][d]++;
   }
   return table;
 }();

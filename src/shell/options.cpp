@@ -108,12 +108,16 @@ int text_to_int(const char* text) {
 
 int option_read_int(const char* name) { return text_to_int(option_get(name)); }
 
+bool option_spin_range(const option_entry& row, int& low, int& high) {
+  return std::strcmp(row.type_text, "spin") == 0 && std::sscanf(row.extra_text, "min %d max %d", &low, &high) == 2;
+}
+
 int option_read_spin(const char* name) {
   const int value = option_read_int(name);
   const option_entry* row = option_lookup(name);
   int low = 0;
   int high = 0;
-  if (std::sscanf(row->extra_text, "min %d max %d", &low, &high) != 2) return value;
+  if (row == nullptr || !option_spin_range(*row, low, high)) return value;
   return std::clamp(value, low, high);
 }
 

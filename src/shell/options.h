@@ -25,6 +25,8 @@ int option_read_int(const char* name);
 // A spin option held to the range its row announces ("min .. max .."), whatever
 // text the GUI stored: every consumer of a spin reads it this way.
 int option_read_spin(const char* name);
+// The announced range of a spin row; false for the other types.
+bool option_spin_range(const option_entry& row, int& low, int& high);
 bool option_read_bool(const char* name);
 bool text_equal_nocase(const char* a, const char* b);
 

@@ -129,19 +129,20 @@ TEST(QuietChecks, PawnPushes) {
 
 // A knight's checks in the order of its steps; an occupied square is no quiet check.
 TEST(QuietChecks, KnightJumpsInStepOrder) {
-  move_list list;
-  list.count = 0;
-  auto open = from_fen("4k3/8/8/8/4N3/8/8/4K3 w - - 0 1");
-  movegen_quiet_checks(list, *open);
-  EXPECT_EQ(texts(list), (strings{"e4d6", "e4f6"}));
-  list.count = 0;
-  auto taken = from_fen("4k3/8/5p2/8/4N3/8/8/4K3 w - - 0 1");
-  movegen_quiet_checks(list, *taken);
-  EXPECT_EQ(texts(list), (strings{"e4d6"}));
-  list.count = 0;
-  auto for_black = from_fen("4k3/8/8/1n6/8/8/8/3K4 b - - 0 1");
-  movegen_quiet_checks(list, *for_black);
-  EXPECT_EQ(texts(list), (strings{"b5c3"}));
+  const struct {
+    const char* fen;
+    strings checks;
+  } cases[] = {
+      {"4k3/8/8/8/4N3/8/8/4K3 w - - 0 1", {"e4d6", "e4f6"}},
+      {"4k3/8/5p2/8/4N3/8/8/4K3 w - - 0 1", {"e4d6"}},
+      {"4k3/8/8/1n6/8/8/8/3K4 b - - 0 1", {"b5c3"}},
+  };
+  for (const auto& c : cases) {
+    move_list list;
+    list.count = 0;
+    movegen_quiet_checks(list, *from_fen(c.fen));
+    EXPECT_EQ(texts(list), c.checks) << c.fen;
+  }
 }
 
 TEST(QuietChecks, CastlesGivingCheck) {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cctype>
 #include <climits>
-#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,8 +44,7 @@ std::vector<spin_case> spin_cases() {
     for (const option_entry* row = option_table; row->name != nullptr; ++row) {
       int low = 0;
       int high = 0;
-      if (std::string(row->type_text) == "spin" && std::sscanf(row->extra_text, "min %d max %d", &low, &high) == 2)
-        cases.push_back({program, row->name, high, row->declared});
+      if (option_spin_range(*row, low, high)) cases.push_back({program, row->name, high, row->declared});
     }
   }
   return cases;

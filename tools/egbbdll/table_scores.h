@@ -2,17 +2,8 @@
 // units. The engine treats magnitudes 3001..29743 as known results (which its search
 // lowers by 40 per ply from the root) and magnitudes above 29744 as mates.
 //
-//   Gaviota win    29000 - plies to mate    (28000..28999; a quicker mate is larger)
-//   Syzygy win     20000 - plies to zeroing (19000..19999; a sooner capture or pawn
-//                  move is larger); 19000 when only the win/draw/loss file is there
-//   checkmated     -29000 from Gaviota, -20000 from Syzygy
-//   cursed win     1   (the fifty-move rule saves the defender: a draw, nearly)
-//   draw           0
-//   blessed loss   -1
-//   losses         the negation of the matching win
-//   no answer      99999
-//
-// So every Gaviota win stays above every Syzygy win, and no answer looks like a mate.
+// The bands these constants make are listed at the top of egbbdll.cpp: every Gaviota
+// win stays above every Syzygy win, and no answer looks like a mate.
 #pragma once
 
 constexpr int no_answer = 99999;

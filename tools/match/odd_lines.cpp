@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <optional>
 
 #include "match/referee.h"
 #include "match/words.h"
+#include "shell/options.h"
 
 namespace {
 
@@ -47,29 +49,16 @@ const std::pair<const char*, const char*> in_range_values[] = {
     {"Kelm History Threshold", "0"}, {"Kelm History Threshold", "100"},
 };
 
-// Spin options with their announced maximum, sent at the edges of int and just outside
-// the range. "Hash" and "Bitbases Cache Size" get no large values (a gigabyte for every
-// engine of a match), "Search Time" and "Search Depth" none at all.
-const std::pair<const char*, int> spin_maxima[] = {
-    {"MultiPV", 10},
-    {"NullMove Reduction", 4},
-    {"Verification Reduction", 6},
-    {"History Threshold", 100},
-    {"Futility Margin", 500},
-    {"Extended Futility Margin", 900},
-    {"Delta Margin", 500},
-    {"Quiescence Check Plies", 2},
-    {"Material", 400},
-    {"Piece Activity", 400},
-    {"Piece Square Activity", 400},
-    {"King Safety", 400},
-    {"Pawn Structure", 400},
-    {"Passed Pawns", 400},
-    {"Kelm Lazy Eval Margin", 900},
-    {"Kelm Exchange Bonus", 100},
-    {"Kelm King Safety Margin", 3000},
-    {"Kelm History Threshold", 100},
-};
+// Spin options (ranges from the engine's own option table) are sent at the edges of int
+// and just outside the range, except these: "Hash" and "Bitbases Cache Size" get only
+// the small wrong values below (a gigabyte for every engine of a match), "Search Time"
+// and "Search Depth" none at all (a fixed time or depth would lose on time).
+bool spared_extreme_values(const char* name) {
+  for (const char* kept : {"Hash", "Bitbases Cache Size", "Search Time", "Search Depth"})
+    if (std::strcmp(name, kept) == 0) return true;
+  return false;
+}
+
 const std::pair<const char*, const char*> small_out_of_range[] = {
     {"Hash", "-2147483648"}, {"Hash", "-1"}, {"Hash", "0"}, {"Hash", "3"},
     {"Bitbases Cache Size", "-2147483648"}, {"Bitbases Cache Size", "-1"}, {"Bitbases Cache Size", "15"},
@@ -153,10 +142,13 @@ std::vector<std::pair<std::string, std::string>> odd_setoption_values(const matc
   std::vector<std::pair<std::string, std::string>> values;
   for (const auto& [name, value] : in_range_values) values.emplace_back(name, value);
   if (config.odd_out_of_range) {
-    for (const auto& [name, maximum] : spin_maxima) {
-      for (const long long value : {static_cast<long long>(INT_MIN), -1LL, 0LL, maximum + 1LL,
+    for (const option_entry* row = option_table; row->name != nullptr; ++row) {
+      int low = 0;
+      int high = 0;
+      if (spared_extreme_values(row->name) || !option_spin_range(*row, low, high)) continue;
+      for (const long long value : {static_cast<long long>(INT_MIN), -1LL, 0LL, high + 1LL,
                                     static_cast<long long>(INT_MAX)})
-        values.emplace_back(name, std::to_string(value));
+        values.emplace_back(row->name, std::to_string(value));
     }
     for (const auto& [name, value] : small_out_of_range) values.emplace_back(name, value);
   }
