@@ -6,6 +6,7 @@
 #include "board/attacks.h"
 #include "board/rays.h"
 #include "eval/endgame.h"
+#include "eval/eval_cache.h"
 #include "eval/king_safety.h"
 #include "eval/passers.h"
 #include "eval/weights.h"
@@ -193,6 +194,19 @@ void score_pieces(const position& pos, const material_entry& material, const paw
 }
 
 int evaluate(const position& pos, int alpha, int beta, int thread) {
+  // A cached entry answers when it holds what this window needs: the partial score when the
+  // lazy exit applies to it, else the full score.
+  eval_cache_entry& cached = eval_cache_slot(pos, thread);
+  const bool lazy_allowed = lazy_eval && pos.piece_list_len[white] > 3 && pos.piece_list_len[black] > 3;
+  if (cached.key == pos.hash) {
+    if (cached.lazy_allowed && (cached.partial - lazy_eval_margin >= beta || cached.partial + lazy_eval_margin <= alpha))
+      return std::clamp(cached.partial, -evaluation_bound, evaluation_bound);
+    if (cached.full_known) return cached.full;
+  }
+  auto remember = [&](int partial, int full, bool full_known) {
+    cached = eval_cache_entry{pos.hash, partial, static_cast<int16_t>(full), lazy_allowed, full_known};
+  };
+
   material_entry material;
   material_probe(material, pos, thread);
   int opening = material.opening_score + pos.pst_opening;
@@ -207,7 +221,10 @@ int evaluate(const position& pos, int alpha, int beta, int thread) {
   scale_rules_apply(pos, material, pawns, factor);
   factor[white] = std::min<int>(factor[white], material.scale_factor[white]);
   factor[black] = std::min<int>(factor[black], material.scale_factor[black]);
-  if (factor[white] == 0 && factor[black] == 0) return 0;
+  if (factor[white] == 0 && factor[black] == 0) {
+    remember(0, 0, true);
+    return 0;
+  }
 
   if (pos.side == white) {
     opening += tempo_opening;
@@ -220,11 +237,14 @@ int evaluate(const position& pos, int alpha, int beta, int thread) {
   score_patterns(pos, opening, endgame);
 
   // Far outside the window the expensive terms cannot bring the score back.
-  if (lazy_eval && pos.piece_list_len[white] > 3 && pos.piece_list_len[black] > 3) {
-    int v = phase_blend(opening, endgame, material.game_phase);
-    if (pos.side == black) v = -v;
-    if (v - lazy_eval_margin >= beta || v + lazy_eval_margin <= alpha)
-      return std::clamp(v, -evaluation_bound, evaluation_bound);
+  int partial = 0;
+  if (lazy_allowed) {
+    partial = phase_blend(opening, endgame, material.game_phase);
+    if (pos.side == black) partial = -partial;
+    if (partial - lazy_eval_margin >= beta || partial + lazy_eval_margin <= alpha) {
+      remember(partial, 0, false);
+      return std::clamp(partial, -evaluation_bound, evaluation_bound);
+    }
   }
 
   score_pieces(pos, material, pawns, opening, endgame);
@@ -243,5 +263,7 @@ int evaluate(const position& pos, int alpha, int beta, int thread) {
   else if (v < 0) v = v * factor[black] / 16;
 
   v = std::clamp(v, -evaluation_bound, evaluation_bound);
-  return pos.side == white ? v : -v;
+  if (pos.side == black) v = -v;
+  remember(partial, v, true);
+  return v;
 }

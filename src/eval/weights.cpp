@@ -1,6 +1,7 @@
 #include "eval/weights.h"
 
 #include "board/geometry.h"
+#include "eval/eval_cache.h"
 #include "shell/options.h"
 
 int32_t piece_value[256];
@@ -118,6 +119,7 @@ void evaluation_settings_read() {
   lazy_eval_margin = option_read_spin("Kelm Lazy Eval Margin");
   king_safety_margin = option_read_spin("Kelm King Safety Margin");
   king_safety_alt = option_read_bool("Kelm King Safety") ? 1 : 0;
+  eval_cache_invalidate();
 }
 
 void evaluation_setup() { evaluation_settings_read(); }
