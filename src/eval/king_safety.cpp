@@ -1,8 +1,10 @@
 #include "eval/king_safety.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "board/attacks.h"
+#include "board/rays.h"
 #include "eval/bit_tables.h"
 #include "eval/weights.h"
 
@@ -86,30 +88,29 @@ int king_shelter_at(const position& pos, colour c, square x, int k) {
 
 int king_attack_penalty(const position& pos, colour c) {
   const colour o = c ^ 1;
-  const square king = king_square(pos, c);
+  const int king = index_of_square[king_square(pos, c)];
+  const uint64_t* sets = pos.kind_set;
+  // Knights need only the jump: what stands on the landing square does not matter.
+  uint64_t knights = sets[kind_white_knight + o] & king_zone.knight_reach[king];
   int attackers = 0;
-  int weight = 0;
-  for (int i = 1; i < pos.piece_list_len[o]; ++i) {
-    const square from = pos.piece_list[o][i];
-    const int code = pos.cells[from];
-    const int kind = zone_kind_of_piece[code];
-    if (kind < 0) continue;
-    const int32_t* displacements = king_zone_list(kind, king - from);
-    if (displacements[0] == 0) continue;  // no jump or line of this man comes near the king
-    bool hits = kind == 0;                // the knight can jump next to the king
-    if (!hits) {
-      const int32_t* reach = king_zone_reach_list(kind, king - from);
-      for (; *displacements != 0 && !hits; ++displacements, ++reach) {
-        const int direction = direction_of_step(line_step[*displacements]);
-        // The lists are shared by every pair of squares with this difference: near the edge the
-        // line may leave the board before it comes near the king, and then it does not count.
-        const square near = from + *reach;
-        hits = is_playing_square(near) && (squares_between(from, near, direction) & pos.occupied) == 0;
+  for (; knights; knights &= knights - 1) ++attackers;
+  int weight = attackers;
+  // A slider counts when one of its lines is empty up to the zone. Only men with such a line
+  // from their square are looked at.
+  constexpr int slider_weight[3] = {1, 2, 4};
+  for (int kind = 0; kind < 3; ++kind) {
+    uint64_t men = sets[kind_white_bishop + 2 * kind + o] & king_zone.slider_reach[kind][king];
+    for (; men; men &= men - 1) {
+      const int from_index = std::countr_zero(men);
+      const square from = square_of_index[from_index];
+      const king_zone_line* lines = king_zone.lines[kind][king][from_index];
+      bool hits = false;
+      for (int i = 0; i < 2 && !hits && lines[i].near != 0; ++i)
+        hits = (squares_between(from, lines[i].near, lines[i].direction) & pos.occupied) == 0;
+      if (hits) {
+        ++attackers;
+        weight += slider_weight[kind];
       }
-    }
-    if (hits) {
-      ++attackers;
-      weight += zone_attack_weight[code];
     }
   }
   return 20 * weight * attack_scale[std::min(attackers, 15)] / 256;

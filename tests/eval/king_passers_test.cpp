@@ -6,6 +6,8 @@
 #include <cstring>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/attacks.h"
 
@@ -188,6 +190,38 @@ TEST(KingSafety, AttackersOfTheKingZoneAgreeWithAWalk) {
     ++compared;
   }
   EXPECT_GT(compared, 5000);
+}
+
+// The zone table holds, for every king square, man square and kind, exactly the lines the
+// per-difference lists give there: the same near squares in the same order, where they lie on
+// the board, and the reach sets mark exactly the men with at least one such line.
+TEST(KingSafety, ZoneTableFollowsTheDifferenceLists) {
+  eval_test::tables_ready();
+  int knight_men = 0, slider_lines = 0;
+  for (int ki = 0; ki < 64; ++ki) {
+    const square king = square_of_index[ki];
+    for (int pi = 0; pi < 64; ++pi) {
+      const square from = square_of_index[pi];
+      const bool knight = ((king_zone.knight_reach[ki] >> pi) & 1) != 0;
+      ASSERT_EQ(knight, king_zone_list(0, king - from)[0] != 0) << king << " " << from;
+      knight_men += knight;
+      for (int kind = 1; kind < 4; ++kind) {
+        const int32_t* displacements = king_zone_list(kind, king - from);
+        const int32_t* reach = king_zone_reach_list(kind, king - from);
+        std::vector<std::pair<int, int>> expected, actual;
+        for (; *displacements != 0; ++displacements, ++reach)
+          if (is_playing_square(from + *reach))
+            expected.emplace_back(from + *reach, direction_of_step(line_step[*displacements]));
+        for (const king_zone_line& line : king_zone.lines[kind - 1][ki][pi])
+          if (line.near != 0) actual.emplace_back(line.near, line.direction);
+        ASSERT_EQ(actual, expected) << "kind " << kind << " king " << king << " from " << from;
+        ASSERT_EQ(((king_zone.slider_reach[kind - 1][ki] >> pi) & 1) != 0, !expected.empty());
+        slider_lines += static_cast<int>(expected.size());
+      }
+    }
+  }
+  EXPECT_GT(knight_men, 0);
+  EXPECT_GT(slider_lines, 0);
 }
 
 TEST(KingSafety, OnlyAQueenWithCompanyThreatensTheKing) {
