@@ -70,3 +70,17 @@ inline constexpr auto mask_mirror = bit_tables_detail::over_mask([](int m) {
     if (m & (1 << bit)) mirrored |= 1 << (7 - bit);
   return mirrored;
 });
+
+// The king's shelter from one file's own pawns, already cut to the ranks at or ahead of the
+// king: 36 - (11 - L)^2 with L the nearest pawn's rank (11 when there is none).
+inline constexpr auto shelter_of_mask = bit_tables_detail::over_mask([](int m) {
+  const int nearest = mask_lowest[m];
+  return 36 - (11 - nearest) * (11 - nearest);
+});
+
+// The storm of one file's enemy pawns (the enemy's own ranks): its most advanced pawn on its
+// fourth, fifth or sixth rank gives 10, 20 or 30.
+inline constexpr auto storm_of_mask = bit_tables_detail::over_mask([](int m) {
+  const int highest = mask_highest[m];
+  return highest >= 7 && highest <= 9 ? 10 * (highest - 6) : 0;
+});

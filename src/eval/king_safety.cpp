@@ -13,27 +13,12 @@ namespace {
 constexpr int file_a = 4, file_h = 11;
 constexpr int file_b = 5, file_g = 10;
 
-// Shelter of one file: the nearest own pawn at or ahead of the king's rank; 36 when there is none.
-inline int shelter_of_file(const int* own, int file, int king_rank) {
-  const int nearest = mask_lowest[own[file] & bits_from[king_rank]];
-  return 36 - (11 - nearest) * (11 - nearest);
-}
-
-// Storm of one file: the enemy's most advanced pawn on its fourth, fifth or sixth rank.
-inline int storm_of_file(const int* enemy, int file) {
-  switch (mask_highest[enemy[file]]) {
-    case 7: return 10;
-    case 8: return 20;
-    case 9: return 30;
-    default: return 0;
-  }
-}
-
 int shelter_only(const position& pos, colour c, int file, int king_rank) {
   const int* own = pos.pawn_rank_bits[c];
-  int shelter = 2 * shelter_of_file(own, file, king_rank);
-  if (file > file_a) shelter += shelter_of_file(own, file - 1, king_rank);
-  if (file < file_h) shelter += shelter_of_file(own, file + 1, king_rank);
+  const int ahead = bits_from[king_rank];
+  // The files beside the a- and h-files hold no pawns: their 36 is taken off again.
+  const int shelter = 2 * shelter_of_mask[own[file] & ahead] + shelter_of_mask[own[file - 1] & ahead] +
+                      shelter_of_mask[own[file + 1] & ahead] - 36 * (file == file_a) - 36 * (file == file_h);
   return shelter == 0 ? 11 : shelter;
 }
 
@@ -79,7 +64,7 @@ int king_storm_at(const position& pos, colour c, square x) {
   const int* enemy = pos.pawn_rank_bits[c ^ 1];
   const int file = x & 15;
   // Files beside the a- and h-files hold no pawns and add nothing.
-  return storm_of_file(enemy, file) + storm_of_file(enemy, file - 1) + storm_of_file(enemy, file + 1);
+  return storm_of_mask[enemy[file]] + storm_of_mask[enemy[file - 1]] + storm_of_mask[enemy[file + 1]];
 }
 
 int king_shelter_at(const position& pos, colour c, square x, int k) {
