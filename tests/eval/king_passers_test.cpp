@@ -43,6 +43,11 @@ TEST(KingSafety, ShelterAndStormPenalties) {
       {"h1 behind g2 h3, castled shield", "r2qk3/8/8/8/8/7P/6P1/7K w - - 0 1", true, 0},
       // b4 is on Black's fifth rank: storm 20.
       {"b1 behind c2 b3 a2 with a storm on b4", "r2qk3/8/8/8/1p6/1P6/P1P5/1K6 w - - 0 1", true, 20},
+      // On the a- and h-files only one neighbouring file counts: 2 x 36 + 36, and 0 counting as 11.
+      {"a1 without pawns", "r2qk3/8/8/8/8/8/8/K7 w - - 0 1", false, 108},
+      {"h1 behind g2 h2", "r2qk3/8/8/8/8/8/6PP/7K w - - 0 1", false, 11},
+      // Storm on the h-file (h3 is Black's sixth rank: 30) and the g-file (g5: 10).
+      {"h1 behind g2 h2 with a storm on h3 and g5", "r2qk3/8/8/6p1/8/7p/6PP/7K w - - 0 1", false, 11 + 40 + 40},
       // (P(e1) = 72 + best P(g1) = 11) / 2, no storm.
       {"e1 with both rights and a bare e-file", "r2qk3/8/8/8/8/8/PPPP1PPP/R3K2R w KQ - 0 1", false, 41},
       {"e1 with the same pawns and no rights", "r2qk3/8/8/8/8/8/PPPP1PPP/R3K2R w - - 0 1", false, 72},
