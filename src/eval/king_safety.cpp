@@ -79,12 +79,13 @@ int king_attack_penalty(const position& pos, colour c) {
   uint64_t knights = sets[kind_white_knight + o] & king_zone.knight_reach[king];
   int attackers = 0;
   for (; knights; knights &= knights - 1) ++attackers;
-  int weight = attackers;
+  int weight = attackers * zone_attack_weight[white_knight + o];
   // A slider counts when one of its lines is empty up to the zone. Only men with such a line
   // from their square are looked at.
-  constexpr int slider_weight[3] = {1, 2, 4};
   for (int kind = 0; kind < 3; ++kind) {
-    uint64_t men = sets[kind_white_bishop + 2 * kind + o] & king_zone.slider_reach[kind][king];
+    const int piece_kind = kind_white_bishop + 2 * kind + o;
+    const int man_weight = zone_attack_weight[piece_of_kind[piece_kind]];
+    uint64_t men = sets[piece_kind] & king_zone.slider_reach[kind][king];
     for (; men; men &= men - 1) {
       const int from_index = std::countr_zero(men);
       const square from = square_of_index[from_index];
@@ -94,7 +95,7 @@ int king_attack_penalty(const position& pos, colour c) {
         hits = (squares_between(from, lines[i].near, lines[i].direction) & pos.occupied) == 0;
       if (hits) {
         ++attackers;
-        weight += slider_weight[kind];
+        weight += man_weight;
       }
     }
   }

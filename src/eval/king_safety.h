@@ -15,9 +15,9 @@ inline constexpr std::array<int32_t, 16> attack_scale = {0, 0, 128, 192, 224, 24
 // jumps from P lands next to the king on K (on the board or not). A slider counts when one of
 // at most two lines from P, chosen by the difference K - P alone, reaches a playing square
 // within two king steps of K over empty squares; `near` is that square and `direction` the
-// line's direction. The lines follow the per-difference lists of king_zone_steps, with their
-// first-come order and their limit of two, so a man aiming past the king's neighbourhood on
-// a third line is passed over as those lists pass it over.
+// line's direction. The lines follow the per-difference lists of king_zone_steps, in their
+// first-come order and with their limit of two: a line that did not make its difference's
+// list is not looked at, even where it would reach the zone.
 struct king_zone_line {
   uint8_t near;       // board square, 0 when the slot is unused
   uint8_t direction;  // line direction 0..7
