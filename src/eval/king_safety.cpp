@@ -13,13 +13,19 @@ namespace {
 constexpr int file_a = 4, file_h = 11;
 constexpr int file_b = 5, file_g = 10;
 
-int shelter_only(const position& pos, colour c, int file, int king_rank) {
-  const int* own = pos.pawn_rank_bits[c];
+// Shelter of a king on the file and relative rank from the own pawns' file masks.
+inline int shelter_only(const int* own, int file, int king_rank) {
   const int ahead = bits_from[king_rank];
   // The files beside the a- and h-files hold no pawns: their 36 is taken off again.
   const int shelter = 2 * shelter_of_mask[own[file] & ahead] + shelter_of_mask[own[file - 1] & ahead] +
                       shelter_of_mask[own[file + 1] & ahead] - 36 * (file == file_a) - 36 * (file == file_h);
   return shelter == 0 ? 11 : shelter;
+}
+
+// Storm against a king on the file from the enemy pawns' file masks. Files beside the a- and
+// h-files hold no pawns and add nothing.
+inline int storm_only(const int* enemy, int file) {
+  return storm_of_mask[enemy[file]] + storm_of_mask[enemy[file - 1]] + storm_of_mask[enemy[file + 1]];
 }
 
 // With the alternative king safety a fianchetto or an intact castled shield needs no shelter term.
@@ -46,59 +52,68 @@ int king_shelter_penalty(const position& pos, colour c) {
   const square king = king_square(pos, c);
   const int file = king & 15;
   const int rank = (king >> 4) ^ rank_flip[c];
-  const int storm = king_storm_at(pos, c, king);
+  const int* own = pos.pawn_rank_bits[c];
+  const int* enemy = pos.pawn_rank_bits[c ^ 1];
+  const int storm = storm_only(enemy, file);
   if (king_safety_alt && castled_shield(pos, c)) return storm;
 
-  const int here = shelter_only(pos, c, file, rank) + storm;
+  const int here = shelter_only(own, file, rank) + storm;
   int best = here;
-  // A king that may still castle is judged partly by the shelter it can reach.
+  // A king that may still castle is judged partly by the shelter it can reach; on its first
+  // rank every own pawn of a file shelters it.
   const int short_right = c == white ? 1 : 4;
   const int long_right = c == white ? 2 : 8;
-  const square home = c == white ? sq_a1 : sq_a8;
-  if (pos.castle_rights & short_right) best = std::min(best, king_shelter_at(pos, c, home + (file_g - file_a), 4));
-  if (pos.castle_rights & long_right) best = std::min(best, king_shelter_at(pos, c, home + (file_b - file_a), 4));
+  if (pos.castle_rights & short_right) best = std::min(best, shelter_only(own, file_g, 4) + storm_only(enemy, file_g));
+  if (pos.castle_rights & long_right) best = std::min(best, shelter_only(own, file_b, 4) + storm_only(enemy, file_b));
   return (here + best) / 2 + storm;
 }
 
-int king_storm_at(const position& pos, colour c, square x) {
-  const int* enemy = pos.pawn_rank_bits[c ^ 1];
-  const int file = x & 15;
-  // Files beside the a- and h-files hold no pawns and add nothing.
-  return storm_of_mask[enemy[file]] + storm_of_mask[enemy[file - 1]] + storm_of_mask[enemy[file + 1]];
-}
+int king_storm_at(const position& pos, colour c, square x) { return storm_only(pos.pawn_rank_bits[c ^ 1], x & 15); }
 
 int king_shelter_at(const position& pos, colour c, square x, int k) {
-  return shelter_only(pos, c, x & 15, k) + king_storm_at(pos, c, x);
+  return shelter_only(pos.pawn_rank_bits[c], x & 15, k) + king_storm_at(pos, c, x);
 }
+
+namespace {
+
+// Adds the sliders of one kind (0 bishops, 1 rooks, 2 queens) whose lines reach the zone of the
+// king on king_index.
+template <int kind>
+inline void zone_sliders_add(const position& pos, uint64_t men, int king_index, int& attackers, int& weight) {
+  constexpr int man_weight = zone_attack_weight[white_bishop + 32 * kind];
+  static_assert(zone_attack_weight[black_bishop + 32 * kind] == man_weight);
+  for (men &= king_zone.slider_reach[kind][king_index]; men; men &= men - 1) {
+    const int from_index = std::countr_zero(men);
+    const square from = square_of_index[from_index];
+    const king_zone_line* lines = king_zone.lines[kind][king_index][from_index];
+    bool hits = (squares_between(from, lines[0].near, lines[0].direction) & pos.occupied) == 0;
+    if (!hits && lines[1].near != 0)
+      hits = (squares_between(from, lines[1].near, lines[1].direction) & pos.occupied) == 0;
+    if (hits) {
+      ++attackers;
+      weight += man_weight;
+    }
+  }
+}
+
+}  // namespace
 
 int king_attack_penalty(const position& pos, colour c) {
   const colour o = c ^ 1;
   const int king = index_of_square[king_square(pos, c)];
   const uint64_t* sets = pos.kind_set;
   // Knights need only the jump: what stands on the landing square does not matter.
-  uint64_t knights = sets[kind_white_knight + o] & king_zone.knight_reach[king];
+  constexpr int knight_weight = zone_attack_weight[white_knight];
+  static_assert(zone_attack_weight[black_knight] == knight_weight);
   int attackers = 0;
-  for (; knights; knights &= knights - 1) ++attackers;
-  int weight = attackers * zone_attack_weight[white_knight + o];
+  for (uint64_t knights = sets[kind_white_knight + o] & king_zone.knight_reach[king]; knights; knights &= knights - 1)
+    ++attackers;
+  int weight = knight_weight * attackers;
   // A slider counts when one of its lines is empty up to the zone. Only men with such a line
   // from their square are looked at.
-  for (int kind = 0; kind < 3; ++kind) {
-    const int piece_kind = kind_white_bishop + 2 * kind + o;
-    const int man_weight = zone_attack_weight[piece_of_kind[piece_kind]];
-    uint64_t men = sets[piece_kind] & king_zone.slider_reach[kind][king];
-    for (; men; men &= men - 1) {
-      const int from_index = std::countr_zero(men);
-      const square from = square_of_index[from_index];
-      const king_zone_line* lines = king_zone.lines[kind][king][from_index];
-      bool hits = false;
-      for (int i = 0; i < 2 && !hits && lines[i].near != 0; ++i)
-        hits = (squares_between(from, lines[i].near, lines[i].direction) & pos.occupied) == 0;
-      if (hits) {
-        ++attackers;
-        weight += man_weight;
-      }
-    }
-  }
+  zone_sliders_add<0>(pos, sets[kind_white_bishop + o], king, attackers, weight);
+  zone_sliders_add<1>(pos, sets[kind_white_rook + o], king, attackers, weight);
+  zone_sliders_add<2>(pos, sets[kind_white_queen + o], king, attackers, weight);
   return 20 * weight * attack_scale[std::min(attackers, 15)] / 256;
 }
 
