@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "board/attacks.h"
 #include "board/rays.h"
 #include "eval/bit_tables.h"
 #include "eval/weights.h"
