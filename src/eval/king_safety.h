@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdint>
 
+#include "board/attacks.h"
+#include "board/geometry.h"
 #include "board/position.h"
+#include "board/rays.h"
 #include "eval/material.h"
 
 // Scale of the king attack by the number of attacking men.
@@ -39,31 +42,22 @@ constexpr int chebyshev(int file_a, int rank_a, int file_b, int rank_b) {
   return df > dr ? df : dr;
 }
 
-constexpr int32_t zone_knight_jumps[8] = {-33, -31, -18, -14, 14, 18, 31, 33};
-constexpr int32_t zone_steps[8] = {-17, -16, -15, -1, 1, 15, 16, 17};
-// Steps of each slider kind (1 bishop, 2 rook, 3 queen), in the order the lists are offered.
-constexpr int32_t zone_bishop_steps[4] = {-17, -15, 15, 17};
-constexpr int32_t zone_rook_steps[4] = {-16, -1, 1, 16};
-
-constexpr int step_file(int step) { return step == -17 || step == -1 || step == 15 ? -1 : (step == -15 || step == 1 || step == 17 ? 1 : 0); }
-constexpr int step_rank(int step) { return step < -1 ? -1 : (step > 1 ? 1 : 0); }
-constexpr int step_direction(int step) {
-  for (int d = 0; d < 8; ++d)
-    if (zone_steps[d] == step) return d;
-  return 8;
+// The file and rank change of a line step.
+constexpr int step_file(int step) {
+  if (step == -17 || step == -1 || step == 15) return -1;
+  return step == -15 || step == 1 || step == 17 ? 1 : 0;
 }
-
-constexpr bool playing(int s) { return s >= 0 && s < 256 && ((s - 68) & ~0x77) == 0; }
+constexpr int step_rank(int step) { return step < -1 ? -1 : (step > 1 ? 1 : 0); }
 
 // The per-difference displacement lists, with the step of each displacement.
 struct difference_lists {
-  int32_t displacement[4][239][2];
-  int32_t step[4][239][2];
-  int32_t count[4][239];
+  int32_t displacement[4][difference_count][2];
+  int32_t step[4][difference_count][2];
+  int32_t count[4][difference_count];
 };
 
 constexpr void offer(difference_lists& lists, int kind, int difference, int displacement, int step) {
-  const int index = difference + 119;
+  const int index = difference + difference_offset;
   int32_t& count = lists.count[kind][index];
   for (int i = 0; i < count; ++i)
     if (lists.displacement[kind][index][i] == displacement) return;
@@ -73,41 +67,38 @@ constexpr void offer(difference_lists& lists, int kind, int difference, int disp
   ++count;
 }
 
-constexpr void offer_lines(difference_lists& lists, int kind, const int32_t* steps, int step_count, int king,
-                           int from) {
-  for (int i = 0; i < step_count; ++i)
-    for (int q = from + steps[i]; playing(q); q += steps[i])
+constexpr void offer_lines(difference_lists& lists, int kind, const int32_t* steps, int king, int from) {
+  for (; *steps; ++steps)
+    for (int q = from + *steps; is_playing_square(q); q += *steps)
       if (chebyshev(file_of(king), rank_of(king), file_of(q), rank_of(q)) == 1) {
-        offer(lists, kind, king - from, q - from, steps[i]);
+        offer(lists, kind, king - from, q - from, *steps);
         break;
       }
 }
 
-constexpr int square_at(int index) { return (index / 8 + 4) * 16 + index % 8 + 4; }
-
 constexpr king_zone_table build() {
   difference_lists lists{};
   for (int ki = 0; ki < 64; ++ki) {
-    const int king = square_at(ki);
+    const int king = square_of_index[ki];
     for (int pi = 0; pi < 64; ++pi) {
-      const int from = square_at(pi);
-      for (int32_t jump : zone_knight_jumps) {
-        const int q = from + jump;
-        if (playing(q) && chebyshev(file_of(king), rank_of(king), file_of(q), rank_of(q)) == 1)
-          offer(lists, 0, king - from, jump, jump);
+      const int from = square_of_index[pi];
+      for (const int32_t* jump = knight_jumps; *jump; ++jump) {
+        const int q = from + *jump;
+        if (is_playing_square(q) && chebyshev(file_of(king), rank_of(king), file_of(q), rank_of(q)) == 1)
+          offer(lists, 0, king - from, *jump, *jump);
       }
-      offer_lines(lists, 1, zone_bishop_steps, 4, king, from);
-      offer_lines(lists, 2, zone_rook_steps, 4, king, from);
-      offer_lines(lists, 3, zone_steps, 8, king, from);
+      offer_lines(lists, 1, bishop_steps, king, from);
+      offer_lines(lists, 2, rook_steps, king, from);
+      offer_lines(lists, 3, king_steps, king, from);
     }
   }
 
   king_zone_table table{};
   for (int ki = 0; ki < 64; ++ki) {
-    const int king = square_at(ki);
+    const int king = square_of_index[ki];
     for (int pi = 0; pi < 64; ++pi) {
-      const int from = square_at(pi);
-      const int index = king - from + 119;
+      const int from = square_of_index[pi];
+      const int index = king - from + difference_offset;
       if (lists.count[0][index] != 0) table.knight_reach[ki] |= uint64_t{1} << pi;
       for (int kind = 1; kind < 4; ++kind) {
         int used = 0;
@@ -120,9 +111,9 @@ constexpr king_zone_table build() {
             rank += step_rank(step);
           } while (chebyshev(file, rank, file_of(king), rank_of(king)) > 2);
           const int near = rank * 16 + file;
-          if (!playing(near)) continue;
+          if (!is_playing_square(near)) continue;
           table.lines[kind - 1][ki][pi][used++] =
-              king_zone_line{static_cast<uint8_t>(near), static_cast<uint8_t>(step_direction(step))};
+              king_zone_line{static_cast<uint8_t>(near), static_cast<uint8_t>(direction_of_step(step))};
           table.slider_reach[kind - 1][ki] |= uint64_t{1} << pi;
         }
       }
