@@ -130,8 +130,15 @@ bool square_attacked(const position& pos, square t, colour c) {
   const int32_t* cells = pos.cells;
   square b = t - pawn_step[c];
   if (cells[b + 1] == pawn_of_colour[c] || cells[b - 1] == pawn_of_colour[c]) return true;
-  if (king_reach(t) & pos.kind_set[kind_white_king + c]) return true;
-  return piece_attackers(pos, t, c) != 0;
+  const uint64_t* sets = pos.kind_set;
+  if ((king_reach(t) & sets[kind_white_king + c]) | (knight_reach(t) & sets[kind_white_knight + c])) return true;
+  // A slider on one of the square's lines attacks it when nothing stands between.
+  const uint64_t queens = sets[kind_white_queen + c];
+  uint64_t sliders = (diagonal_lines(t) & (sets[kind_white_bishop + c] | queens)) |
+                     (straight_lines(t) & (sets[kind_white_rook + c] | queens));
+  for (; sliders; sliders &= sliders - 1)
+    if (path_is_clear(pos, square_of_index[std::countr_zero(sliders)], t)) return true;
+  return false;
 }
 
 int square_attacker_count(const position& pos, square t, colour c) {

@@ -61,16 +61,33 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
     }
   }
 
+  // The pieces that could reach the checker, or a square between it and the king, on an empty
+  // board, in list order; a pinned piece never answers a check, so it is left out at once.
+  const int i = checks.directions[0];
+  const bool blocks = i != 0 && king + i != x;
+  uint64_t targets = square_bit(x);
+  if (blocks) targets |= squares_between(king, x, direction_of_step(i));
+  square movers[32];
+  int mover_count = 0;
   for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
-    square f = *l;
-    if (!man_reaches(pos, f, x)) continue;
+    const square f = *l;
+    const piece p = cells[f];
+    const uint64_t reach = (p & flag_knight) ? knight_reach(f)
+                                             : ((p & flag_bishop) ? diagonal_lines(f) : 0) |
+                                                   ((p & flag_rook) ? straight_lines(f) : 0);
+    if (!(reach & targets)) continue;
     if (legal_only && pinned(pos, f, king, enemy)) continue;
+    movers[mover_count++] = f;
+  }
+
+  for (int k = 0; k < mover_count; k++) {
+    const square f = movers[k];
+    if (!man_reaches(pos, f, x)) continue;
     if (stop_at_first) return true;
     list.moves[list.count++] = make_move_code(f, x);
   }
 
-  int i = checks.directions[0];
-  if (i == 0 || king + i == x) return false;
+  if (!blocks) return false;
   for (square y = king + i; y != x; y += i) {
     square from = 0;
     if (cells[y - dir] == own_pawn) {
@@ -82,10 +99,9 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
       if (stop_at_first) return true;
       add_pawn_move<false>(list, from, y);
     }
-    for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
-      square f = *l;
+    for (int k = 0; k < mover_count; k++) {
+      const square f = movers[k];
       if (!man_reaches(pos, f, y)) continue;
-      if (legal_only && pinned(pos, f, king, enemy)) continue;
       if (stop_at_first) return true;
       list.moves[list.count++] = make_move_code(f, y);
     }
