@@ -1,6 +1,7 @@
 // Moves that answer a check, and the checkmate test.
 #include "board/evasions.h"
 
+#include <bit>
 #include <initializer_list>
 
 #include "board/move_append.h"
@@ -22,16 +23,21 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
                       bool stop_at_first) {
   const int32_t* cells = pos.cells;
   colour s = pos.side, o = s ^ 1;
-  int own = s + 1, enemy = o + 1;
+  int enemy = o + 1;
   square king = king_square(pos, s);
   int dir = pawn_step[s];
   piece own_pawn = pawn_of_colour[s];
   list.count = 0;
 
-  for (const int32_t* j = king_steps; *j; j++) {
-    if (*j == -checks.directions[0] || *j == -checks.directions[1]) continue;
-    square t = king + *j;
-    if ((cells[t] & own) || cells[t] == cell_edge) continue;
+  // King steps ascend with the square index, so the lowest bit first keeps the step order. A
+  // step straight away from a sliding checker stays on its line (direction 0 leaves nothing out).
+  const uint64_t* sets = pos.kind_set + s;
+  const uint64_t own_men = sets[kind_white_pawn] | sets[kind_white_knight] | sets[kind_white_bishop] |
+                           sets[kind_white_rook] | sets[kind_white_queen] | sets[kind_white_king];
+  const uint64_t away = ray_mask(king, direction_of_step(-checks.directions[0])) |
+                        ray_mask(king, direction_of_step(-checks.directions[1]));
+  for (uint64_t steps = king_reach(king) & ~own_men & ~away; steps; steps &= steps - 1) {
+    const square t = square_of_index[std::countr_zero(steps)];
     if (legal_only && square_attacked(pos, t, o)) continue;
     if (stop_at_first) return true;
     list.moves[list.count++] = make_move_code(king, t);

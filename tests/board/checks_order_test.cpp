@@ -1,6 +1,6 @@
-// The check, evasion and quiet-check generators against plain cell walks, move for move and in
-// order (the search meets equally scored moves in generation order, so the order is behaviour),
-// on the positions of tests/data/perft.epd and the positions two moves from them.
+// The check, evasion and quiet-check generators (and the search's check test of a move) against
+// plain cell walks, move for move and in order (the search meets equally scored moves in
+// generation order, so the order is behaviour), on the positions of tests/data/perft.epd and the positions two moves from them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +12,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "search/search_node.h"
 #include "support/paths.h"
 
 using board_test::from_fen;
@@ -225,6 +226,23 @@ void compare_node(position& pos, int depth, const std::string& where) {
       const bool safe = f == king ? !walk_attacked(pos, t, pos.side ^ 1)
                                   : !walk_pinned(pos, f, king) || line_step[king - t] == line_step[king - f];
       EXPECT_EQ(move_keeps_king_safe(m, pos), safe) << text(m) << " " << where;
+    }
+  }
+  // The search's check test of a move, against playing it.
+  {
+    move_list all;
+    movegen_all(all, pos);
+    for (int i = 0; i < all.count; i++) {
+      const move m = all.moves[i];
+      undo_record u;
+      board_make_move(pos, m, u);
+      const bool check = walk_attacked(pos, king_square(pos, pos.side), pos.side ^ 1);
+      const bool legal = !walk_attacked(pos, king_square(pos, pos.side ^ 1), pos.side);
+      board_unmake_move(pos, m, u);
+      // An illegal move (a king stepping next to the other) need not be judged.
+      if (legal) {
+        EXPECT_EQ(move_gives_check(pos, m), check) << text(m) << " " << where;
+      }
     }
   }
   for (int i = 0; i < 64; i++)
