@@ -126,6 +126,12 @@ void attack_tables_init() {
     }
 }
 
+int pin_step_confirm(const position& pos, square f, square king, int direction, uint64_t sliders) {
+  if (squares_between(f, king, direction) & pos.occupied) return 0;
+  const uint64_t behind = ray_mask(f, direction ^ 7) & pos.occupied;
+  return (nearest_bit(behind, direction ^ 7) & sliders) ? step_of_direction[direction] : 0;
+}
+
 bool square_attacked(const position& pos, square t, colour c) {
   const int32_t* cells = pos.cells;
   square b = t - pawn_step[c];

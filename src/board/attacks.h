@@ -73,10 +73,22 @@ inline bool man_reaches(const position& pos, square from, square to) {
   return (pos.cells[from] & attacker_mask[to - from]) && path_is_clear(pos, from, to);
 }
 
+namespace attacks_detail {
+
+// By direction: the white kind, besides the queen, that slides along it.
+inline constexpr auto slider_kind_of_direction = [] {
+  std::array<int8_t, 8> table{};
+  for (int direction = 0; direction < 8; direction++)
+    table[direction] = direction_is_diagonal(direction) ? kind_white_bishop : kind_white_rook;
+  return table;
+}();
+
+}  // namespace attacks_detail
+
 // The bishops and queens (diagonal directions), or the rooks and queens, of colour c.
 inline uint64_t line_sliders(const position& pos, colour c, int direction) {
-  const uint64_t* sets = pos.kind_set;
-  return sets[kind_white_queen + c] | sets[(direction_is_diagonal(direction) ? kind_white_bishop : kind_white_rook) + c];
+  const uint64_t* sets = pos.kind_set + c;
+  return sets[kind_white_queen] | sets[attacks_detail::slider_kind_of_direction[direction]];
 }
 
 // The one man of a non-empty set met first along the direction, as a set.
@@ -84,17 +96,18 @@ inline uint64_t nearest_bit(uint64_t hits, int direction) {
   return direction >= 4 ? hits & (0 - hits) : uint64_t{1} << (63 - std::countl_zero(hits));
 }
 
+// The rest of pin_step, once an enemy slider of the line (in `sliders`) stands behind the man:
+// whether it is the first man behind and nothing stands between the man and its king.
+int pin_step_confirm(const position& pos, square f, square king, int direction, uint64_t sliders);
+
 // The line step j (from the man towards its king) when the man on f is the only one between its
 // king and an enemy slider on that line (enemy_flag is the enemy's colour bit); 0 otherwise.
 // Most men have no enemy slider of the line's kind behind them at all, so that is asked first.
 inline int pin_step(const position& pos, square f, square king, int enemy_flag) {
   const int direction = line_direction(king - f);
   if (direction == direction_none) return 0;
-  const uint64_t behind = ray_mask(f, direction ^ 7) & pos.occupied;
-  const uint64_t sliders = line_sliders(pos, enemy_flag - 1, direction);
-  if ((behind & sliders) == 0) return 0;
-  if (squares_between(f, king, direction) & pos.occupied) return 0;
-  return (nearest_bit(behind, direction ^ 7) & sliders) ? step_of_direction[direction] : 0;
+  const uint64_t sliders = ray_mask(f, direction ^ 7) & line_sliders(pos, enemy_flag - 1, direction);
+  return sliders ? pin_step_confirm(pos, f, king, direction, sliders) : 0;
 }
 
 // The knights, bishops, rooks and queens of colour c that attack t (pawns and king left out),
