@@ -14,6 +14,18 @@ namespace {
 // Bounded like the other generators: only crowded set-up positions come near the end.
 inline void add(move_list& list, square from, square to) { move_append::add_move<true>(list, from, to); }
 
+// The squares of `wanted` that a slider on f reaches along the direction, up to the first man
+// (`wanted` holds empty squares only, so the man's own square is never among them).
+inline uint64_t reached_on_ray(uint64_t occupied, square f, int direction, uint64_t wanted) {
+  const uint64_t ray = ray_mask(f, direction);
+  const uint64_t hits = ray & wanted;
+  const uint64_t blockers = ray & occupied;
+  if (hits == 0 || blockers == 0) return hits;
+  // A rising ray keeps the squares below its first man, a falling one those above it.
+  if (direction >= 4) return hits & ((blockers & (0 - blockers)) - 1);
+  return hits & (~uint64_t{0} << (63 - std::countl_zero(blockers)));
+}
+
 }  // namespace
 
 void movegen_quiet_checks(move_list& list, const position& pos) {
@@ -70,8 +82,8 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
   // when the side has a slider).
   uint64_t diagonal_checks = 0, straight_checks = 0;
   if (diagonal_sliders | straight_sliders) {
-    for (int direction : bishop_directions) diagonal_checks |= ray_empties(occupied, king, direction);
-    for (int direction : rook_directions) straight_checks |= ray_empties(occupied, king, direction);
+    for (int direction : bishop_directions) diagonal_checks |= reached_on_ray(occupied, king, direction, ~occupied);
+    for (int direction : rook_directions) straight_checks |= reached_on_ray(occupied, king, direction, ~occupied);
   }
   const uint64_t knight_checks = knight_reach(king) & ~occupied;
   for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
@@ -88,11 +100,11 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
       const uint64_t checking = diagonal | straight;
       const uint64_t lines = ((p & flag_bishop) ? diagonal_lines(f) : 0) | ((p & flag_rook) ? straight_lines(f) : 0);
       if (!(lines & checking)) continue;
-      const int directions = ((p & flag_bishop) ? 0xA5 : 0) | ((p & flag_rook) ? 0x5A : 0);
-      for (int direction = 0; direction < 8; direction++) {
-        if (!((directions >> direction) & 1) || !(ray_mask(f, direction) & checking)) continue;
+      for (int directions = ((p & flag_bishop) ? 0xA5 : 0) | ((p & flag_rook) ? 0x5A : 0); directions;
+           directions &= directions - 1) {
+        const int direction = std::countr_zero(static_cast<unsigned>(directions));
         // The squares are taken nearest first, as a walk along the step meets them.
-        for (uint64_t hits = ray_empties(occupied, f, direction) & checking; hits;) {
+        for (uint64_t hits = reached_on_ray(occupied, f, direction, checking); hits;) {
           const square t = nearest_on_ray(hits, direction);
           hits ^= square_bit(t);
           add(list, f, t);
