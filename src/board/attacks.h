@@ -110,6 +110,29 @@ inline int pin_step(const position& pos, square f, square king, int enemy_flag) 
   return sliders ? pin_step_confirm(pos, f, king, direction, sliders) : 0;
 }
 
+namespace attacks_detail {
+
+// [colour][square]: the squares from which a pawn of the colour attacks the square.
+inline constexpr auto pawn_origin_table = [] {
+  std::array<std::array<uint64_t, 256>, 2> table{};
+  for (int c = 0; c < 2; c++)
+    for (int t = 0; t < 256; t++) {
+      if (!is_playing_square(t)) continue;
+      for (int side : {1, -1}) {
+        const int from = t - pawn_step[c] + side;
+        if (is_playing_square(from)) table[c][t] |= square_bit(from);
+      }
+    }
+  return table;
+}();
+
+}  // namespace attacks_detail
+
+// The pawns of colour c that attack t, as a set of squares.
+inline uint64_t pawn_attackers(const position& pos, square t, colour c) {
+  return attacks_detail::pawn_origin_table[c][t] & pos.kind_set[kind_white_pawn + c];
+}
+
 // The knights, bishops, rooks and queens of colour c that attack t (pawns and king left out),
 // as a set of squares.
 inline uint64_t piece_attackers(const position& pos, square t, colour c) {

@@ -101,6 +101,16 @@ TEST_F(AttackTables, CheckersInTheOrderFound) {
   EXPECT_EQ(c.squares[1], sq("a5"));
   EXPECT_EQ(c.directions[1], 15);
 
+  // Two pawns (a set-up position): the one on the higher file first.
+  auto pawns = from_fen("4k3/8/8/3p1p2/4K3/8/8/8 w - - 0 1");
+  board_checkers(*pawns, c);
+  ASSERT_EQ(c.count, 2);
+  EXPECT_EQ(c.squares[0], sq("f5"));
+  EXPECT_EQ(c.squares[1], sq("d5"));
+  EXPECT_EQ(c.directions[0], 0);
+  EXPECT_EQ(c.directions[1], 0);
+  EXPECT_EQ(c.squares[2], 0);
+
   auto none = from_fen(start_fen);
   board_checkers(*none, c);
   EXPECT_EQ(c.count, 0);
