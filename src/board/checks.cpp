@@ -129,13 +129,17 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
   }
 }
 
-void movelist_add_if_check(move_list& list, move m, position& pos) {
+bool move_checks_when_played(position& pos, move m) {
   undo_record undo;
   board_make_move(pos, m, undo);
   colour mover = pos.side ^ 1;
   bool check = square_attacked(pos, king_square(pos, pos.side), mover);
   board_unmake_move(pos, m, undo);
-  if (check) move_append::add<true>(list, m);
+  return check;
+}
+
+void movelist_add_if_check(move_list& list, move m, position& pos) {
+  if (move_checks_when_played(pos, m)) move_append::add<true>(list, m);
 }
 
 void movegen_checks_and_castles(move_list& list, position& pos) {
