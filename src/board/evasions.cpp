@@ -36,18 +36,21 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
                            sets[kind_white_rook] | sets[kind_white_queen] | sets[kind_white_king];
   const uint64_t away = ray_mask(king, direction_of_step(-checks.directions[0])) |
                         ray_mask(king, direction_of_step(-checks.directions[1]));
+  const int king_from = index_of_square[king] << 6;
   for (uint64_t steps = king_reach(king) & ~own_men & ~away; steps; steps &= steps - 1) {
-    const square t = square_of_index[std::countr_zero(steps)];
-    if (legal_only && square_attacked(pos, t, o)) continue;
+    const int to = std::countr_zero(steps);
+    if (legal_only && square_attacked(pos, square_of_index[to], o)) continue;
     if (stop_at_first) return true;
-    list.moves[list.count++] = make_move_code(king, t);
+    list.moves[list.count++] = static_cast<move>(king_from | to);
   }
   if (checks.count >= 2) return false;
 
   square x = checks.squares[0];
-  square b = x - dir;
-  for (square f : {b + 1, b - 1}) {
-    if (cells[f] != own_pawn) continue;
+  // The pawn on the higher file (the higher square) first.
+  for (uint64_t pawns = pawn_attackers(pos, x, s); pawns;) {
+    const int index = 63 - std::countl_zero(pawns);
+    pawns ^= uint64_t{1} << index;
+    const square f = square_of_index[index];
     if (legal_only && pinned(pos, f, king, enemy)) continue;
     if (stop_at_first) return true;
     add_pawn_move<false>(list, f, x);
