@@ -30,6 +30,8 @@ TEST_F(AttackTables, DistanceAndSteps) {
   EXPECT_EQ(slider_of_step[-15], 32);
   EXPECT_EQ(slider_of_step[16], 64);
   EXPECT_EQ(slider_of_step[14], 0);
+  // The direction of a difference is that of its line step (none for jumps and the rest).
+  for (int d = -119; d <= 119; d++) EXPECT_EQ(line_direction(d), direction_of_step(line_step[d])) << d;
 }
 
 TEST_F(AttackTables, AttackerMasks) {
