@@ -126,12 +126,24 @@ void attack_tables_init() {
     }
 }
 
+int pin_step_confirm(const position& pos, square f, square king, int direction, uint64_t sliders) {
+  if (squares_between(f, king, direction) & pos.occupied) return 0;
+  const uint64_t behind = ray_mask(f, direction ^ 7) & pos.occupied;
+  return (nearest_bit(behind, direction ^ 7) & sliders) ? step_of_direction[direction] : 0;
+}
+
 bool square_attacked(const position& pos, square t, colour c) {
-  const int32_t* cells = pos.cells;
-  square b = t - pawn_step[c];
-  if (cells[b + 1] == pawn_of_colour[c] || cells[b - 1] == pawn_of_colour[c]) return true;
-  if (king_reach(t) & pos.kind_set[kind_white_king + c]) return true;
-  return piece_attackers(pos, t, c) != 0;
+  const uint64_t* sets = pos.kind_set;
+  if (pawn_attackers(pos, t, c) | (king_reach(t) & sets[kind_white_king + c]) |
+      (knight_reach(t) & sets[kind_white_knight + c]))
+    return true;
+  // A slider on one of the square's lines attacks it when nothing stands between.
+  const uint64_t queens = sets[kind_white_queen + c];
+  uint64_t sliders = (diagonal_lines(t) & (sets[kind_white_bishop + c] | queens)) |
+                     (straight_lines(t) & (sets[kind_white_rook + c] | queens));
+  for (; sliders; sliders &= sliders - 1)
+    if (path_is_clear(pos, square_of_index[std::countr_zero(sliders)], t)) return true;
+  return false;
 }
 
 int square_attacker_count(const position& pos, square t, colour c) {
@@ -143,9 +155,17 @@ int square_attacker_count(const position& pos, square t, colour c) {
 }
 
 void board_checkers(const position& pos, check_set& checks) {
-  const int32_t* cells = pos.cells;
-  colour o = pos.side ^ 1;
-  square king = king_square(pos, pos.side);
+  const colour o = pos.side ^ 1;
+  const square king = king_square(pos, pos.side);
+  const uint64_t pawns = pawn_attackers(pos, king, o);
+  uint64_t hits = piece_attackers(pos, king, o);
+  // Most nodes are not in check.
+  if ((pawns | hits) == 0) {
+    checks.count = 0;
+    checks.squares[0] = 0;
+    checks.directions[0] = 0;
+    return;
+  }
   int n = 0;
   // Set-up refuses more than two checkers, so the record never overflows; the bound keeps it so.
   auto record = [&](square s, int direction) {
@@ -155,18 +175,19 @@ void board_checkers(const position& pos, check_set& checks) {
       n++;
     }
   };
-  square b = king - pawn_step[o];
-  if (cells[b + 1] == pawn_of_colour[o]) record(b + 1, 0);
-  if (cells[b - 1] == pawn_of_colour[o]) record(b - 1, 0);
+  // Pawn checkers first, the one on the higher file (the higher square) first.
+  if (pawns) {
+    record(square_of_index[63 - std::countl_zero(pawns)], 0);
+    if (pawns & (pawns - 1)) record(square_of_index[std::countr_zero(pawns)], 0);
+  }
   // Piece checkers in the order of the piece list; set-up allows at most two checkers.
   square found[2];
   int found_count = 0;
-  for (uint64_t hits = piece_attackers(pos, king, o); hits && found_count < 2; hits &= hits - 1)
-    found[found_count++] = square_of_index[std::countr_zero(hits)];
+  for (; hits && found_count < 2; hits &= hits - 1) found[found_count++] = square_of_index[std::countr_zero(hits)];
   if (found_count == 2 && pos.list_slot[found[1]] < pos.list_slot[found[0]]) std::swap(found[0], found[1]);
   for (int i = 0; i < found_count; i++) {
     square f = found[i];
-    record(f, (cells[f] & mask_slider) ? -line_step[king - f] : 0);
+    record(f, (pos.cells[f] & mask_slider) ? -line_step[king - f] : 0);
   }
   checks.count = n;
   checks.squares[n] = 0;

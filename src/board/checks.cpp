@@ -14,6 +14,18 @@ namespace {
 // Bounded like the other generators: only crowded set-up positions come near the end.
 inline void add(move_list& list, square from, square to) { move_append::add_move<true>(list, from, to); }
 
+// The squares of `wanted` that a slider on f reaches along the direction, up to the first man
+// (`wanted` holds empty squares only, so the man's own square is never among them).
+inline uint64_t reached_on_ray(uint64_t occupied, square f, int direction, uint64_t wanted) {
+  const uint64_t ray = ray_mask(f, direction);
+  const uint64_t hits = ray & wanted;
+  const uint64_t blockers = ray & occupied;
+  if (hits == 0 || blockers == 0) return hits;
+  // A rising ray keeps the squares below its first man, a falling one those above it.
+  if (direction >= 4) return hits & ((blockers & (0 - blockers)) - 1);
+  return hits & (~uint64_t{0} << (63 - std::countl_zero(blockers)));
+}
+
 }  // namespace
 
 void movegen_quiet_checks(move_list& list, const position& pos) {
@@ -27,14 +39,20 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
   square candidates[9];
   int candidate_count = 0;
   const uint64_t occupied = pos.occupied;
-  for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
-    square f = *l;
-    piece p = cells[f];
-    if (!(p & attacker_mask[king - f]) || !(p & mask_slider)) continue;
-    int direction = direction_of_step(line_step[king - f]);
-    square y = line_stop(occupied, f, direction);
-    if (!(cells[y] & own)) continue;
-    if (line_stop(occupied, y, direction) == king && candidate_count < 8) candidates[candidate_count++] = y;
+  const uint64_t* sets = pos.kind_set + s;
+  const uint64_t queens = sets[kind_white_queen];
+  const uint64_t diagonal_sliders = sets[kind_white_bishop] | queens;
+  const uint64_t straight_sliders = sets[kind_white_rook] | queens;
+  if ((diagonal_lines(king) & diagonal_sliders) | (straight_lines(king) & straight_sliders)) {
+    for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
+      square f = *l;
+      piece p = cells[f];
+      if (!(p & attacker_mask[king - f]) || !(p & mask_slider)) continue;
+      int direction = line_direction(king - f);
+      square y = line_stop(occupied, f, direction);
+      if (!(cells[y] & own)) continue;
+      if (line_stop(occupied, y, direction) == king && candidate_count < 8) candidates[candidate_count++] = y;
+    }
   }
   candidates[candidate_count] = 0;
 
@@ -60,10 +78,13 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
     }
   }
 
-  // The empty squares from which a bishop, or a rook, would attack the enemy king.
+  // The empty squares from which a bishop, or a rook, would attack the enemy king (only needed
+  // when the side has a slider).
   uint64_t diagonal_checks = 0, straight_checks = 0;
-  for (int direction = 0; direction < 8; direction++)
-    (direction_is_diagonal(direction) ? diagonal_checks : straight_checks) |= ray_empties(occupied, king, direction);
+  if (diagonal_sliders | straight_sliders) {
+    for (int direction : bishop_directions) diagonal_checks |= reached_on_ray(occupied, king, direction, ~occupied);
+    for (int direction : rook_directions) straight_checks |= reached_on_ray(occupied, king, direction, ~occupied);
+  }
   const uint64_t knight_checks = knight_reach(king) & ~occupied;
   for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
     square f = *l;
@@ -72,11 +93,18 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
     if (is_candidate) continue;
     piece p = cells[f];
     if (p & mask_slider) {
-      const uint64_t checking = ((p & flag_bishop) ? diagonal_checks : 0) | ((p & flag_rook) ? straight_checks : 0);
-      for (const int32_t* j = steps_of_piece[p]; *j; j++) {
-        const int direction = direction_of_step(*j);
+      // A slider's check squares lie on its lines; those on none of them are passed over, and so
+      // are the directions that meet none (the directions ascend as the step list does).
+      const uint64_t diagonal = (p & flag_bishop) ? diagonal_checks : 0;
+      const uint64_t straight = (p & flag_rook) ? straight_checks : 0;
+      const uint64_t checking = diagonal | straight;
+      const uint64_t lines = ((p & flag_bishop) ? diagonal_lines(f) : 0) | ((p & flag_rook) ? straight_lines(f) : 0);
+      if (!(lines & checking)) continue;
+      for (int directions = ((p & flag_bishop) ? 0xA5 : 0) | ((p & flag_rook) ? 0x5A : 0); directions;
+           directions &= directions - 1) {
+        const int direction = std::countr_zero(static_cast<unsigned>(directions));
         // The squares are taken nearest first, as a walk along the step meets them.
-        for (uint64_t hits = ray_empties(occupied, f, direction) & checking; hits;) {
+        for (uint64_t hits = reached_on_ray(occupied, f, direction, checking); hits;) {
           const square t = nearest_on_ray(hits, direction);
           hits ^= square_bit(t);
           add(list, f, t);
@@ -101,13 +129,17 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
   }
 }
 
-void movelist_add_if_check(move_list& list, move m, position& pos) {
+bool move_checks_when_played(position& pos, move m) {
   undo_record undo;
   board_make_move(pos, m, undo);
   colour mover = pos.side ^ 1;
   bool check = square_attacked(pos, king_square(pos, pos.side), mover);
   board_unmake_move(pos, m, undo);
-  if (check) move_append::add<true>(list, m);
+  return check;
+}
+
+void movelist_add_if_check(move_list& list, move m, position& pos) {
+  if (move_checks_when_played(pos, m)) move_append::add<true>(list, m);
 }
 
 void movegen_checks_and_castles(move_list& list, position& pos) {

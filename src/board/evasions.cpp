@@ -1,6 +1,7 @@
 // Moves that answer a check, and the checkmate test.
 #include "board/evasions.h"
 
+#include <bit>
 #include <initializer_list>
 
 #include "board/move_append.h"
@@ -22,26 +23,34 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
                       bool stop_at_first) {
   const int32_t* cells = pos.cells;
   colour s = pos.side, o = s ^ 1;
-  int own = s + 1, enemy = o + 1;
+  int enemy = o + 1;
   square king = king_square(pos, s);
   int dir = pawn_step[s];
   piece own_pawn = pawn_of_colour[s];
   list.count = 0;
 
-  for (const int32_t* j = king_steps; *j; j++) {
-    if (*j == -checks.directions[0] || *j == -checks.directions[1]) continue;
-    square t = king + *j;
-    if ((cells[t] & own) || cells[t] == cell_edge) continue;
-    if (legal_only && square_attacked(pos, t, o)) continue;
+  // King steps ascend with the square index, so the lowest bit first keeps the step order. A
+  // step straight away from a sliding checker stays on its line (direction 0 leaves nothing out).
+  const uint64_t* sets = pos.kind_set + s;
+  const uint64_t own_men = sets[kind_white_pawn] | sets[kind_white_knight] | sets[kind_white_bishop] |
+                           sets[kind_white_rook] | sets[kind_white_queen] | sets[kind_white_king];
+  const uint64_t away = ray_mask(king, direction_of_step(-checks.directions[0])) |
+                        ray_mask(king, direction_of_step(-checks.directions[1]));
+  const int king_from = index_of_square[king] << 6;
+  for (uint64_t steps = king_reach(king) & ~own_men & ~away; steps; steps &= steps - 1) {
+    const int to = std::countr_zero(steps);
+    if (legal_only && square_attacked(pos, square_of_index[to], o)) continue;
     if (stop_at_first) return true;
-    list.moves[list.count++] = make_move_code(king, t);
+    list.moves[list.count++] = static_cast<move>(king_from | to);
   }
   if (checks.count >= 2) return false;
 
   square x = checks.squares[0];
-  square b = x - dir;
-  for (square f : {b + 1, b - 1}) {
-    if (cells[f] != own_pawn) continue;
+  // The pawn on the higher file (the higher square) first.
+  for (uint64_t pawns = pawn_attackers(pos, x, s); pawns;) {
+    const int index = 63 - std::countl_zero(pawns);
+    pawns ^= uint64_t{1} << index;
+    const square f = square_of_index[index];
     if (legal_only && pinned(pos, f, king, enemy)) continue;
     if (stop_at_first) return true;
     add_pawn_move<false>(list, f, x);
@@ -61,16 +70,33 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
     }
   }
 
+  // The pieces that could reach the checker, or a square between it and the king, on an empty
+  // board, in list order; a pinned piece never answers a check, so it is left out at once.
+  const int i = checks.directions[0];
+  const bool blocks = i != 0 && king + i != x;
+  uint64_t targets = square_bit(x);
+  if (blocks) targets |= squares_between(king, x, direction_of_step(i));
+  square movers[32];
+  int mover_count = 0;
   for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
-    square f = *l;
-    if (!man_reaches(pos, f, x)) continue;
+    const square f = *l;
+    const piece p = cells[f];
+    const uint64_t reach = (p & flag_knight) ? knight_reach(f)
+                                             : ((p & flag_bishop) ? diagonal_lines(f) : 0) |
+                                                   ((p & flag_rook) ? straight_lines(f) : 0);
+    if (!(reach & targets)) continue;
     if (legal_only && pinned(pos, f, king, enemy)) continue;
+    movers[mover_count++] = f;
+  }
+
+  for (int k = 0; k < mover_count; k++) {
+    const square f = movers[k];
+    if (!man_reaches(pos, f, x)) continue;
     if (stop_at_first) return true;
     list.moves[list.count++] = make_move_code(f, x);
   }
 
-  int i = checks.directions[0];
-  if (i == 0 || king + i == x) return false;
+  if (!blocks) return false;
   for (square y = king + i; y != x; y += i) {
     square from = 0;
     if (cells[y - dir] == own_pawn) {
@@ -82,10 +108,9 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
       if (stop_at_first) return true;
       add_pawn_move<false>(list, from, y);
     }
-    for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
-      square f = *l;
+    for (int k = 0; k < mover_count; k++) {
+      const square f = movers[k];
       if (!man_reaches(pos, f, y)) continue;
-      if (legal_only && pinned(pos, f, king, enemy)) continue;
       if (stop_at_first) return true;
       list.moves[list.count++] = make_move_code(f, y);
     }

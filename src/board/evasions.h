@@ -18,5 +18,7 @@ bool board_checkmated(const position& pos);
 void movegen_quiet_checks(move_list& list, const position& pos);
 // Clears the list, appends the quiet checks and then the castles that give check.
 void movegen_checks_and_castles(move_list& list, position& pos);
+// Plays the move, tells whether the side that moved now attacks the other king, takes it back.
+bool move_checks_when_played(position& pos, move m);
 // Plays the move, appends it when it gives check, takes it back.
 void movelist_add_if_check(move_list& list, move m, position& pos);

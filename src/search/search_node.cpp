@@ -26,14 +26,8 @@
 
 bool move_gives_check(position& pos, move m) {
   const int side = pos.side;
-  if (move_kind(m) != 0) {
-    // Castles, promotions and en passant: play it and look.
-    undo_record undo;
-    board_make_move(pos, m, undo);
-    const bool check = square_attacked(pos, king_square(pos, side ^ 1), side);
-    board_unmake_move(pos, m, undo);
-    return check;
-  }
+  // Castles, promotions and en passant: play it and look.
+  if (move_kind(m) != 0) return move_checks_when_played(pos, m);
   const square from = move_from(m);
   const square to = move_to(m);
   const square king = king_square(pos, side ^ 1);

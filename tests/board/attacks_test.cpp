@@ -30,6 +30,8 @@ TEST_F(AttackTables, DistanceAndSteps) {
   EXPECT_EQ(slider_of_step[-15], 32);
   EXPECT_EQ(slider_of_step[16], 64);
   EXPECT_EQ(slider_of_step[14], 0);
+  // The direction of a difference is that of its line step (none for jumps and the rest).
+  for (int d = -119; d <= 119; d++) EXPECT_EQ(line_direction(d), direction_of_step(line_step[d])) << d;
 }
 
 TEST_F(AttackTables, AttackerMasks) {
@@ -100,6 +102,16 @@ TEST_F(AttackTables, CheckersInTheOrderFound) {
   EXPECT_EQ(c.squares[0], sq("f2"));
   EXPECT_EQ(c.squares[1], sq("a5"));
   EXPECT_EQ(c.directions[1], 15);
+
+  // Two pawns (a set-up position): the one on the higher file first.
+  auto pawns = from_fen("4k3/8/8/3p1p2/4K3/8/8/8 w - - 0 1");
+  board_checkers(*pawns, c);
+  ASSERT_EQ(c.count, 2);
+  EXPECT_EQ(c.squares[0], sq("f5"));
+  EXPECT_EQ(c.squares[1], sq("d5"));
+  EXPECT_EQ(c.directions[0], 0);
+  EXPECT_EQ(c.directions[1], 0);
+  EXPECT_EQ(c.squares[2], 0);
 
   auto none = from_fen(start_fen);
   board_checkers(*none, c);

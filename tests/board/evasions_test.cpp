@@ -49,6 +49,16 @@ TEST(Evasions, InterpositionsFromTheKingOutwards) {
   EXPECT_EQ(texts(evasions(*pinned, false)), (strings{"e1f1", "e1d2", "e1f2", "e2f1"}));
 }
 
+TEST(Evasions, PawnCapturesOfTheCheckerHigherFileFirst) {
+  // A knight on d3 checks; both pawns take it, e2 before c2, after the king's steps.
+  auto knight = from_fen("4k3/8/8/8/8/3n4/2P1P3/4K3 w - - 0 1");
+  EXPECT_EQ(texts(evasions(*knight, true)), (strings{"e1d1", "e1f1", "e1d2", "e2d3", "c2d3"}));
+  // Taking on the last rank promotes: queen, knight, rook, bishop from each pawn in turn.
+  auto promotion = from_fen("3r3k/2P1P3/8/8/8/8/8/3K4 w - - 0 1");
+  EXPECT_EQ(texts(evasions(*promotion, true)),
+            (strings{"d1c1", "d1e1", "d1c2", "d1e2", "e7d8q", "e7d8n", "e7d8r", "e7d8b", "c7d8q", "c7d8n", "c7d8r", "c7d8b"}));
+}
+
 TEST(Evasions, DoubleCheckOnlyKingMoves) {
   auto pos = from_fen("4r1k1/8/8/8/8/3n4/8/R3K3 w - - 0 1");
   strings moves = texts(evasions(*pos, true));
