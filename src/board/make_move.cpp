@@ -15,11 +15,15 @@ constexpr auto en_passant_file_key = [] {
   return keys;
 }();
 
+// Kinds alternate white, black: the colour of a kind is its low bit.
+constexpr colour colour_of_kind(int kind) { return kind & 1; }
+constexpr bool kind_is_pawn(int kind) { return kind <= kind_black_pawn; }
+
 // Bit of a pawn of colour c on square s in pawn_rank_bits[c][file of s].
 inline int32_t pawn_rank_bit(colour c, square s) { return 1 << (((s >> 4) ^ rank_flip[c]) - 4); }
 
-// Kinds alternate white, black: the colour of a kind is its low bit.
-constexpr colour colour_of_kind(int kind) { return kind & 1; }
+// Key of a man of kind k on square_index si.
+inline uint64_t key_of(int k, int si) { return random_keys[64 * (k ^ 1) + si]; }
 
 // Takes the entry at index i out of a list of the given length, closing the gap so that the
 // rest keep their order.
@@ -46,16 +50,13 @@ inline void list_insert(position& pos, int32_t* list, int32_t& length, int i, sq
   pos.list_slot[s] = i;
 }
 
-// Removes the man of kind k on s (square_index si) from the cells, the sets and its list;
-// counts and sums are the caller's.
-inline void lift(position& pos, int k, square s, int si) {
+// Takes the man of kind k, at index slot of its list, out of the list and the sets (square s,
+// square_index si). Its cell and list_slot are the caller's.
+inline void unlist(position& pos, int k, square s, int si, int slot) {
   const colour c = colour_of_kind(k);
-  pos.cells[s] = cell_empty;
   pos.occupied ^= uint64_t{1} << si;
   pos.kind_set[k] ^= uint64_t{1} << si;
-  const int slot = pos.list_slot[s];
-  pos.list_slot[s] = -1;
-  if (k <= kind_black_pawn) {
+  if (kind_is_pawn(k)) {
     list_remove(pos, pos.pawn_list[c], pos.pawn_list_len[c], slot);
     pos.pawn_rank_bits[c][s & 15] ^= pawn_rank_bit(c, s);
   } else {
@@ -69,7 +70,7 @@ inline void drop(position& pos, piece x, int k, square s, int si, int i) {
   pos.cells[s] = x;
   pos.occupied |= uint64_t{1} << si;
   pos.kind_set[k] |= uint64_t{1} << si;
-  if (k <= kind_black_pawn) {
+  if (kind_is_pawn(k)) {
     list_insert(pos, pos.pawn_list[c], pos.pawn_list_len[c], i, s);
     pos.pawn_rank_bits[c][s & 15] ^= pawn_rank_bit(c, s);
   } else {
@@ -88,7 +89,7 @@ inline void relocate(position& pos, piece p, int k, square a, int ai, square b, 
   const int slot = pos.list_slot[a];
   pos.list_slot[b] = slot;
   pos.list_slot[a] = -1;
-  if (k <= kind_black_pawn) {
+  if (kind_is_pawn(k)) {
     pos.pawn_list[c][slot] = b;
     int32_t* files = pos.pawn_rank_bits[c];
     files[a & 15] ^= pawn_rank_bit(c, a);
@@ -98,8 +99,28 @@ inline void relocate(position& pos, piece p, int k, square a, int ai, square b, 
   }
 }
 
-// Key of a man of kind k on square_index si.
-inline uint64_t key_of(int k, int si) { return random_keys[64 * (k ^ 1) + si]; }
+// Counts, sums and keys of a man of kind k (code x) leaving square_index si.
+inline void count_off(position& pos, piece x, int k, int si) {
+  pos.men_count--;
+  const int left = --pos.kind_count[k];
+  pos.material_sum[colour_of_kind(k)] -= piece_value[x];
+  const pst_pair entry = pst[k][si];
+  pos.pst_opening -= entry.opening;
+  pos.pst_endgame -= entry.endgame;
+  const uint64_t key = key_of(k, si);
+  pos.hash ^= key;
+  if (kind_is_pawn(k)) pos.pawn_hash ^= key;
+  pos.material_hash ^= random_keys[16 * k + left];
+}
+
+// Takes the man x of kind k off square s (square_index si) completely.
+inline void take_off(position& pos, piece x, int k, square s, int si) {
+  const int slot = pos.list_slot[s];
+  pos.cells[s] = cell_empty;
+  pos.list_slot[s] = -1;
+  unlist(pos, k, s, si, slot);
+  count_off(pos, x, k, si);
+}
 
 // The rook's squares of a castle, chosen by the king's destination.
 inline void castle_rook_squares(square king_to, square& rook_from, square& rook_to) {
@@ -111,34 +132,50 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   }
 }
 
-// Takes the man x of kind k off square s (square_index si): a captured man, or a pawn that
-// promotes. Counts, sums and all three keys follow.
-inline void take_off(position& pos, piece x, int k, square s, int si) {
-  lift(pos, k, s, si);
-  pos.men_count--;
-  const int left = --pos.kind_count[k];
-  pos.material_sum[colour_of_kind(k)] -= piece_value[x];
-  const pst_pair entry = pst[k][si];
-  pos.pst_opening -= entry.opening;
-  pos.pst_endgame -= entry.endgame;
-  const uint64_t key = key_of(k, si);
-  pos.hash ^= key;
-  if (k <= kind_black_pawn) pos.pawn_hash ^= key;
-  pos.material_hash ^= random_keys[16 * k + left];
-}
-
-// The capture of the man x on c (square_index ci), recorded for unmake. Kept out of line so
-// that the quiet move keeps its values in registers.
-[[gnu::noinline]] void capture(position& pos, undo_record& u, piece x, square c, int ci) {
+// The man x, found on c (square_index ci) before the move, is captured by the man that has
+// now moved onto t. For en passant c is behind t; otherwise the mover stands on c already and
+// its cell and list_slot there are kept. The rarer kinds of move are kept out of line so that
+// the quiet move has its values in registers.
+[[gnu::noinline]] void capture(position& pos, undo_record& u, piece x, square c, int ci, square t) {
   u.did_capture = true;
   u.taken_square = c;
   u.taken_piece = x;
-  u.taken_slot = pos.list_slot[c];
-  take_off(pos, x, kind_of_piece[x], c, ci);
+  if (c != t) {
+    pos.cells[c] = cell_empty;
+    pos.list_slot[c] = -1;
+  }
+  const int k = kind_of_piece[x];
+  unlist(pos, k, c, ci, u.taken_slot);
+  count_off(pos, x, k, ci);
+  pos.halfmove_clock = 0;
+  pos.material_change_square = t;
 }
 
-// The pawn of kind k on f becomes the man named by the move's promotion field on t.
-[[gnu::noinline]] void promote(position& pos, move m, undo_record& u, int k, square f, int fi, square t, int ti) {
+// The castle's rook moves beside the king that has gone to t.
+[[gnu::noinline]] void castle_rook(position& pos, colour s, square t) {
+  square rook_from, rook_to;
+  castle_rook_squares(t, rook_from, rook_to);
+  const int k = kind_white_rook + s;
+  const int rfi = index_of_square[rook_from], rti = index_of_square[rook_to];
+  relocate(pos, piece_of_kind[k], k, rook_from, rfi, rook_to, rti);
+  const pst_pair to = pst[k][rti], from = pst[k][rfi];
+  pos.pst_opening += to.opening - from.opening;
+  pos.pst_endgame += to.endgame - from.endgame;
+  pos.hash ^= key_of(k, rfi) ^ key_of(k, rti);
+}
+
+// The pawn of kind k on f becomes the man named by the move's promotion field on t, taking
+// the man x there first if there is one.
+[[gnu::noinline]] void promote(position& pos, move m, undo_record& u, int k, square f, int fi, square t, int ti,
+                               piece x) {
+  if (x != cell_empty) {
+    u.did_capture = true;
+    u.taken_square = t;
+    u.taken_piece = x;
+    u.taken_slot = pos.list_slot[t];
+    take_off(pos, x, kind_of_piece[x], t, ti);
+    pos.halfmove_clock = 0;
+  }
   const colour s = colour_of_kind(k);
   u.pawn_slot = pos.list_slot[f];
   take_off(pos, pawn_of_colour[s], k, f, fi);
@@ -160,12 +197,27 @@ inline void take_off(position& pos, piece x, int k, square s, int si) {
   pos.material_change_square = t;
 }
 
-// Takes a promotion back: the new man leaves t, the pawn returns to f at its old list index.
+// Puts the captured man of the record back.
+[[gnu::noinline]] void uncapture(position& pos, const undo_record& u) {
+  const piece x = u.taken_piece;
+  const int k = kind_of_piece[x];
+  const square c = u.taken_square;
+  drop(pos, x, k, c, index_of_square[c], u.taken_slot);
+  pos.men_count++;
+  pos.kind_count[k]++;
+  pos.material_sum[colour_of_kind(k)] += piece_value[x];
+}
+
+// Takes a promotion back: the new man leaves t, the pawn returns to f at its old list index,
+// and a captured man to t.
 [[gnu::noinline]] void unpromote(position& pos, const undo_record& u, square f, int fi, square t, int ti) {
   const colour s = u.side;
   const piece q = pos.cells[t];
   const int n = kind_of_piece[q];
-  lift(pos, n, t, ti);
+  const int slot = pos.list_slot[t];
+  pos.cells[t] = cell_empty;
+  pos.list_slot[t] = -1;
+  unlist(pos, n, t, ti, slot);
   pos.kind_count[n]--;
   pos.material_sum[s] -= piece_value[q];
   const piece pawn = pawn_of_colour[s];
@@ -173,6 +225,15 @@ inline void take_off(position& pos, piece x, int k, square s, int si) {
   drop(pos, pawn, k, f, fi, u.pawn_slot);
   pos.kind_count[k]++;
   pos.material_sum[s] += piece_value[pawn];
+  if (u.did_capture) uncapture(pos, u);
+}
+
+// The castle's rook goes back from beside the king on t.
+[[gnu::noinline]] void uncastle_rook(position& pos, colour s, square t) {
+  square rook_from, rook_to;
+  castle_rook_squares(t, rook_from, rook_to);
+  const int k = kind_white_rook + s;
+  relocate(pos, piece_of_kind[k], k, rook_to, index_of_square[rook_to], rook_from, index_of_square[rook_from]);
 }
 
 }  // namespace
@@ -183,7 +244,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
   const int kind = move_kind(m);
   const piece p = pos.cells[f];
   const int k = kind_of_piece[p];
-  const bool is_pawn = k <= kind_black_pawn;
+  const bool is_pawn = kind_is_pawn(k);
 
   u.did_capture = false;
   u.side = pos.side;
@@ -199,13 +260,6 @@ void board_make_move(position& pos, move m, undo_record& u) {
   u.material_hash = pos.material_hash;
   pos.history[pos.history_len++] = pos.hash;
 
-  // The captured man leaves first; for en passant it stands behind the to-square.
-  const int ci = kind == move_en_passant ? ti ^ 8 : ti;
-  const square c = kind == move_en_passant ? t ^ 16 : t;
-  const piece x = pos.cells[c];
-  const bool captures = x != cell_empty;
-  if (captures) capture(pos, u, x, c, ci);
-
   const colour s = pos.side, o = s ^ 1;
   const int rights = pos.castle_rights & castle_keep[f] & castle_keep[t];
   uint64_t hash =
@@ -214,8 +268,8 @@ void board_make_move(position& pos, move m, undo_record& u) {
   pos.last_mover = p;
   pos.castle_rights = rights;
   pos.en_passant = 0;
-  pos.halfmove_clock = is_pawn || captures ? 0 : pos.halfmove_clock + 1;
-  pos.material_change_square = captures ? t : 0;
+  pos.halfmove_clock = is_pawn ? 0 : pos.halfmove_clock + 1;
+  pos.material_change_square = 0;
 
   if (is_pawn && ((t - f + 32) & ~64) == 0) {  // a double step
     const piece enemy_pawn = pawn_of_colour[o];
@@ -227,33 +281,30 @@ void board_make_move(position& pos, move m, undo_record& u) {
 
   if (kind == move_promotion) {
     pos.hash = hash;
-    promote(pos, m, u, k, f, fi, t, ti);
+    promote(pos, m, u, k, f, fi, t, ti, pos.cells[t]);
     return;
   }
 
+  // The captured man, if any: for en passant it stands behind the to-square. Its list index
+  // is read before the mover takes over the to-square.
+  const int ci = kind == move_en_passant ? ti ^ 8 : ti;
+  const square c = kind == move_en_passant ? t ^ 16 : t;
+  const piece x = pos.cells[c];
+  u.taken_slot = pos.list_slot[c];
+
   relocate(pos, p, k, f, fi, t, ti);
   const pst_pair to = pst[k][ti], from = pst[k][fi];
-  int32_t pst_opening = pos.pst_opening + to.opening - from.opening;
-  int32_t pst_endgame = pos.pst_endgame + to.endgame - from.endgame;
+  pos.pst_opening += to.opening - from.opening;
+  pos.pst_endgame += to.endgame - from.endgame;
   const uint64_t key = key_of(k, fi) ^ key_of(k, ti);
-  hash ^= key;
+  pos.hash = hash ^ key;
   if (is_pawn) pos.pawn_hash ^= key;
 
-  if (kind == move_castle) {
-    square rook_from, rook_to;
-    castle_rook_squares(t, rook_from, rook_to);
-    const int rook_kind = kind_white_rook + s;
-    const int rfi = index_of_square[rook_from], rti = index_of_square[rook_to];
-    relocate(pos, piece_of_kind[rook_kind], rook_kind, rook_from, rfi, rook_to, rti);
-    const pst_pair rook_to_pst = pst[rook_kind][rti], rook_from_pst = pst[rook_kind][rfi];
-    pst_opening += rook_to_pst.opening - rook_from_pst.opening;
-    pst_endgame += rook_to_pst.endgame - rook_from_pst.endgame;
-    hash ^= key_of(rook_kind, rfi) ^ key_of(rook_kind, rti);
+  if (x != cell_empty) {
+    capture(pos, u, x, c, ci, t);
+  } else if (kind == move_castle) {
+    castle_rook(pos, s, t);
   }
-
-  pos.hash = hash;
-  pos.pst_opening = pst_opening;
-  pos.pst_endgame = pst_endgame;
 }
 
 void board_unmake_move(position& pos, move m, const undo_record& u) {
@@ -276,25 +327,15 @@ void board_unmake_move(position& pos, move m, const undo_record& u) {
   const int kind = move_kind(m);
   if (kind == move_promotion) {
     unpromote(pos, u, f, fi, t, ti);
-  } else {
-    const piece p = pos.cells[t];
-    const int k = kind_of_piece[p];
-    relocate(pos, p, k, t, ti, f, fi);
-    if (kind == move_castle) {
-      square rook_from, rook_to;
-      castle_rook_squares(t, rook_from, rook_to);
-      const int rook_kind = kind_white_rook + colour_of_kind(k);
-      relocate(pos, piece_of_kind[rook_kind], rook_kind, rook_to, index_of_square[rook_to], rook_from,
-               index_of_square[rook_from]);
-    }
+    return;
   }
+  const piece p = pos.cells[t];
+  const int k = kind_of_piece[p];
+  relocate(pos, p, k, t, ti, f, fi);
   if (u.did_capture) {
-    const piece x = u.taken_piece;
-    const int k = kind_of_piece[x];
-    drop(pos, x, k, u.taken_square, kind == move_en_passant ? ti ^ 8 : ti, u.taken_slot);
-    pos.men_count++;
-    pos.kind_count[k]++;
-    pos.material_sum[colour_of_kind(k)] += piece_value[x];
+    uncapture(pos, u);
+  } else if (kind == move_castle) {
+    uncastle_rook(pos, colour_of_kind(k), t);
   }
 }
 
