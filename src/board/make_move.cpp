@@ -19,8 +19,17 @@ constexpr auto en_passant_file_key = [] {
 constexpr colour colour_of_kind(int kind) { return kind & 1; }
 constexpr bool kind_is_pawn(int kind) { return kind <= kind_black_pawn; }
 
-// Bit of a pawn of colour c on square s in pawn_rank_bits[c][file of s].
-inline int32_t pawn_rank_bit(colour c, square s) { return 1 << (((s >> 4) ^ rank_flip[c]) - 4); }
+// Bit of a pawn of colour c on a board rank in pawn_rank_bits: bit r - 4 for the rank r seen
+// from the pawn's side.
+constexpr auto rank_bit = [] {
+  std::array<std::array<int32_t, 16>, 2> bits{};
+  for (int rank = 4; rank < 12; rank++) {
+    bits[white][rank] = 1 << (rank - 4);
+    bits[black][rank] = 1 << ((rank ^ 15) - 4);
+  }
+  return bits;
+}();
+inline int32_t pawn_rank_bit(colour c, square s) { return rank_bit[c][s >> 4]; }
 
 // Key of a man of kind k on square_index si.
 inline uint64_t key_of(int k, int si) { return random_keys[64 * (k ^ 1) + si]; }
@@ -79,6 +88,7 @@ inline void drop(position& pos, piece x, int k, square s, int si, int i) {
 }
 
 // Moves the man p of kind k from a to b (square_index ai, bi), keeping its list index.
+template <bool pawn>
 inline void relocate(position& pos, piece p, int k, square a, int ai, square b, int bi) {
   const colour c = colour_of_kind(k);
   const uint64_t bits = (uint64_t{1} << ai) | (uint64_t{1} << bi);
@@ -89,13 +99,21 @@ inline void relocate(position& pos, piece p, int k, square a, int ai, square b, 
   const int slot = pos.list_slot[a];
   pos.list_slot[b] = slot;
   pos.list_slot[a] = -1;
-  if (kind_is_pawn(k)) {
+  if constexpr (pawn) {
     pos.pawn_list[c][slot] = b;
     int32_t* files = pos.pawn_rank_bits[c];
     files[a & 15] ^= pawn_rank_bit(c, a);
     files[b & 15] ^= pawn_rank_bit(c, b);
   } else {
     pos.piece_list[c][slot] = b;
+  }
+}
+
+inline void relocate(position& pos, piece p, int k, square a, int ai, square b, int bi) {
+  if (kind_is_pawn(k)) {
+    relocate<true>(pos, p, k, a, ai, b, bi);
+  } else {
+    relocate<false>(pos, p, k, a, ai, b, bi);
   }
 }
 
@@ -157,7 +175,7 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   castle_rook_squares(t, rook_from, rook_to);
   const int k = kind_white_rook + s;
   const int rfi = index_of_square[rook_from], rti = index_of_square[rook_to];
-  relocate(pos, piece_of_kind[k], k, rook_from, rfi, rook_to, rti);
+  relocate<false>(pos, piece_of_kind[k], k, rook_from, rfi, rook_to, rti);
   const pst_pair to = pst[k][rti], from = pst[k][rfi];
   pos.pst_opening += to.opening - from.opening;
   pos.pst_endgame += to.endgame - from.endgame;
@@ -233,7 +251,7 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   square rook_from, rook_to;
   castle_rook_squares(t, rook_from, rook_to);
   const int k = kind_white_rook + s;
-  relocate(pos, piece_of_kind[k], k, rook_to, index_of_square[rook_to], rook_from, index_of_square[rook_from]);
+  relocate<false>(pos, piece_of_kind[k], k, rook_to, index_of_square[rook_to], rook_from, index_of_square[rook_from]);
 }
 
 }  // namespace
@@ -244,7 +262,6 @@ void board_make_move(position& pos, move m, undo_record& u) {
   const int kind = move_kind(m);
   const piece p = pos.cells[f];
   const int k = kind_of_piece[p];
-  const bool is_pawn = kind_is_pawn(k);
 
   u.did_capture = false;
   u.side = pos.side;
@@ -260,30 +277,15 @@ void board_make_move(position& pos, move m, undo_record& u) {
   u.material_hash = pos.material_hash;
   pos.history[pos.history_len++] = pos.hash;
 
-  const colour s = pos.side, o = s ^ 1;
+  const colour s = pos.side;
   const int rights = pos.castle_rights & castle_keep[f] & castle_keep[t];
   uint64_t hash =
       pos.hash ^ side_key ^ castle_key[pos.castle_rights ^ rights] ^ en_passant_file_key[pos.en_passant & 15];
-  pos.side = o;
+  pos.side = s ^ 1;
   pos.last_mover = p;
   pos.castle_rights = rights;
   pos.en_passant = 0;
-  pos.halfmove_clock = is_pawn ? 0 : pos.halfmove_clock + 1;
   pos.material_change_square = 0;
-
-  if (is_pawn && ((t - f + 32) & ~64) == 0) {  // a double step
-    const piece enemy_pawn = pawn_of_colour[o];
-    if (pos.cells[t - 1] == enemy_pawn || pos.cells[t + 1] == enemy_pawn) {
-      pos.en_passant = (f + t) / 2;
-      hash ^= en_passant_file_key[t & 15];
-    }
-  }
-
-  if (kind == move_promotion) {
-    pos.hash = hash;
-    promote(pos, m, u, k, f, fi, t, ti, pos.cells[t]);
-    return;
-  }
 
   // The captured man, if any: for en passant it stands behind the to-square. Its list index
   // is read before the mover takes over the to-square.
@@ -292,13 +294,31 @@ void board_make_move(position& pos, move m, undo_record& u) {
   const piece x = pos.cells[c];
   u.taken_slot = pos.list_slot[c];
 
-  relocate(pos, p, k, f, fi, t, ti);
   const pst_pair to = pst[k][ti], from = pst[k][fi];
+  const uint64_t key = key_of(k, fi) ^ key_of(k, ti);
+  if (kind_is_pawn(k)) {
+    pos.halfmove_clock = 0;
+    if (((t - f + 32) & ~64) == 0) {  // a double step
+      const piece enemy_pawn = pawn_of_colour[s ^ 1];
+      if (pos.cells[t - 1] == enemy_pawn || pos.cells[t + 1] == enemy_pawn) {
+        pos.en_passant = (f + t) / 2;
+        hash ^= en_passant_file_key[t & 15];
+      }
+    }
+    if (kind == move_promotion) {
+      pos.hash = hash;
+      promote(pos, m, u, k, f, fi, t, ti, x);
+      return;
+    }
+    relocate<true>(pos, p, k, f, fi, t, ti);
+    pos.pawn_hash ^= key;
+  } else {
+    pos.halfmove_clock++;
+    relocate<false>(pos, p, k, f, fi, t, ti);
+  }
   pos.pst_opening += to.opening - from.opening;
   pos.pst_endgame += to.endgame - from.endgame;
-  const uint64_t key = key_of(k, fi) ^ key_of(k, ti);
   pos.hash = hash ^ key;
-  if (is_pawn) pos.pawn_hash ^= key;
 
   if (x != cell_empty) {
     capture(pos, u, x, c, ci, t);
