@@ -1,6 +1,7 @@
 #include "board/make_move.h"
 
 #include <array>
+#include <bit>
 
 #include "board/keys.h"
 #include "eval/weights.h"
@@ -30,6 +31,13 @@ constexpr auto rank_bit = [] {
   return bits;
 }();
 inline int32_t pawn_rank_bit(colour c, square s) { return rank_bit[c][s >> 4]; }
+
+// A piece-square entry read as one 32-bit word, the opening value in the low half: the two
+// values are then split with plain integer steps, not packed into vector registers.
+static_assert(std::endian::native == std::endian::little && sizeof(pst_pair) == 4);
+inline int32_t pst_word(int k, int si) { return std::bit_cast<int32_t>(pst[k][si]); }
+constexpr int32_t opening_of(int32_t word) { return static_cast<int16_t>(word); }
+constexpr int32_t endgame_of(int32_t word) { return word >> 16; }
 
 // Key of a man of kind k on square_index si.
 inline uint64_t key_of(int k, int si) { return random_keys[64 * (k ^ 1) + si]; }
@@ -176,9 +184,9 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   const int k = kind_white_rook + s;
   const int rfi = index_of_square[rook_from], rti = index_of_square[rook_to];
   relocate<false>(pos, piece_of_kind[k], k, rook_from, rfi, rook_to, rti);
-  const pst_pair to = pst[k][rti], from = pst[k][rfi];
-  pos.pst_opening += to.opening - from.opening;
-  pos.pst_endgame += to.endgame - from.endgame;
+  const int32_t to = pst_word(k, rti), from = pst_word(k, rfi);
+  pos.pst_opening += opening_of(to) - opening_of(from);
+  pos.pst_endgame += endgame_of(to) - endgame_of(from);
   pos.hash ^= key_of(k, rfi) ^ key_of(k, rti);
 }
 
@@ -207,9 +215,9 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   pos.men_count++;
   const int before = pos.kind_count[n]++;
   pos.material_sum[s] += piece_value[q];
-  const pst_pair entry = pst[n][ti];
-  pos.pst_opening += entry.opening;
-  pos.pst_endgame += entry.endgame;
+  const int32_t entry = pst_word(n, ti);
+  pos.pst_opening += opening_of(entry);
+  pos.pst_endgame += endgame_of(entry);
   pos.hash ^= key_of(n, ti);
   pos.material_hash ^= random_keys[16 * n + before];
   pos.material_change_square = t;
@@ -294,7 +302,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
   const piece x = pos.cells[c];
   u.taken_slot = pos.list_slot[c];
 
-  const pst_pair to = pst[k][ti], from = pst[k][fi];
+  const int32_t to = pst_word(k, ti), from = pst_word(k, fi);
   const uint64_t key = key_of(k, fi) ^ key_of(k, ti);
   if (kind_is_pawn(k)) {
     pos.halfmove_clock = 0;
@@ -316,8 +324,8 @@ void board_make_move(position& pos, move m, undo_record& u) {
     pos.halfmove_clock++;
     relocate<false>(pos, p, k, f, fi, t, ti);
   }
-  pos.pst_opening += to.opening - from.opening;
-  pos.pst_endgame += to.endgame - from.endgame;
+  pos.pst_opening += opening_of(to) - opening_of(from);
+  pos.pst_endgame += endgame_of(to) - endgame_of(from);
   pos.hash = hash ^ key;
 
   if (x != cell_empty) {
