@@ -265,9 +265,11 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
 }  // namespace
 
 void board_make_move(position& pos, move m, undo_record& u) {
-  const int fi = move_from_index(m), ti = move_to_index(m);
+  // The fields taken from one int copy of the code, so that it is widened once.
+  const int code = m;
+  const int fi = (code >> 6) & 63, ti = code & 63;
   const square f = square_of_index[fi], t = square_of_index[ti];
-  const int kind = move_kind(m);
+  const int kind = code & move_kind_mask;
   const piece p = pos.cells[f];
   const int k = kind_of_piece[p];
 
