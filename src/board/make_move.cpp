@@ -117,6 +117,7 @@ inline void relocate(position& pos, piece p, int k, square a, int ai, square b, 
   }
 }
 
+// The same for a man of either sort.
 inline void relocate(position& pos, piece p, int k, square a, int ai, square b, int bi) {
   if (kind_is_pawn(k)) {
     relocate<true>(pos, p, k, a, ai, b, bi);
@@ -158,7 +159,7 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   }
 }
 
-// The man x, found on c (square_index ci) before the move, is captured by the man that has
+// The man x, found on c (square_index ci) before the move, is taken by the man that has
 // now moved onto t. For en passant c is behind t; otherwise the mover stands on c already and
 // its cell and list_slot there are kept. The rarer kinds of move are kept out of line so that
 // the quiet move has its values in registers.
