@@ -1,100 +1,152 @@
 #include "board/make_move.h"
 
+#include <array>
+#include <bit>
+
 #include "board/keys.h"
-#include "board/rays.h"
 #include "eval/weights.h"
 
 namespace {
 
-inline colour colour_of(piece p) { return (p & 3) - 1; }
+// The key of an en-passant target by the low four bits of the square; 0 for "no target", so
+// clearing the old target needs no test (the playing files are 4..11).
+constexpr auto en_passant_file_key = [] {
+  std::array<uint64_t, 16> keys{};
+  for (int file = 4; file < 12; file++) keys[file] = random_keys[768 + file];
+  return keys;
+}();
 
-inline int32_t* list_of(position& pos, piece p, int32_t*& length) {
-  colour c = colour_of(p);
-  if (p & mask_pawn) {
-    length = &pos.pawn_list_len[c];
-    return pos.pawn_list[c];
+// Kinds alternate white, black: the colour of a kind is its low bit.
+constexpr colour colour_of_kind(int kind) { return kind & 1; }
+constexpr bool kind_is_pawn(int kind) { return kind <= kind_black_pawn; }
+
+// Bit of a pawn of colour c on a board rank in pawn_rank_bits: bit r - 4 for the rank r seen
+// from the pawn's side.
+constexpr auto rank_bit = [] {
+  std::array<std::array<int32_t, 16>, 2> bits{};
+  for (int rank = 4; rank < 12; rank++) {
+    bits[white][rank] = 1 << (rank - 4);
+    bits[black][rank] = 1 << ((rank ^ 15) - 4);
   }
-  length = &pos.piece_list_len[c];
-  return pos.piece_list[c];
-}
+  return bits;
+}();
+inline int32_t pawn_rank_bit(colour c, square s) { return rank_bit[c][s >> 4]; }
 
-inline void toggle_pawn_bit(position& pos, piece pawn, square s) {
-  colour c = colour_of(pawn);
-  pos.pawn_rank_bits[c][s & 15] ^= 1 << (((s >> 4) ^ rank_flip[c]) - 4);
-}
+// A piece-square entry read as one 32-bit word, the opening value in the low half: the two
+// values are then split with plain integer steps, not packed into vector registers.
+static_assert(std::endian::native == std::endian::little && sizeof(pst_pair) == 4);
+inline int32_t pst_word(int k, int si) { return std::bit_cast<int32_t>(pst[k][si]); }
+constexpr int32_t opening_of(int32_t word) { return static_cast<int16_t>(word); }
+constexpr int32_t endgame_of(int32_t word) { return word >> 16; }
 
-// Takes the man p on s out of its list, closing the gap so the order of the rest is kept.
-void list_remove(position& pos, piece p, square s) {
-  int32_t* length;
-  int32_t* list = list_of(pos, p, length);
-  int i = pos.list_slot[s];
-  pos.list_slot[s] = -1;
-  int last = *length - 1;
+// Key of a man of kind k on square_index si.
+inline uint64_t key_of(int k, int si) { return random_keys[64 * (k ^ 1) + si]; }
+
+// Takes the entry at index i out of a list of the given length, closing the gap so that the
+// rest keep their order.
+inline void list_remove(position& pos, int32_t* list, int32_t& length, int i) {
+  const int last = --length;
   for (; i < last; i++) {
-    list[i] = list[i + 1];
-    pos.list_slot[list[i]] = i;
+    const square s = list[i + 1];
+    list[i] = s;
+    pos.list_slot[s] = i;
   }
   list[last] = 0;
-  *length = last;
-  if (p & mask_pawn) toggle_pawn_bit(pos, p, s);
 }
 
-// Puts the man p on s into its list at index i.
-void list_insert(position& pos, piece p, square s, int i) {
-  int32_t* length;
-  int32_t* list = list_of(pos, p, length);
-  int n = *length;
+// Puts the square s into a list at index i, moving the entries from i on one place up.
+inline void list_insert(position& pos, int32_t* list, int32_t& length, int i, square s) {
+  const int n = length++;
   list[n + 1] = 0;
   for (int k = n; k > i; k--) {
-    list[k] = list[k - 1];
-    pos.list_slot[list[k]] = k;
+    const square q = list[k - 1];
+    list[k] = q;
+    pos.list_slot[q] = k;
   }
   list[i] = s;
   pos.list_slot[s] = i;
-  *length = n + 1;
-  if (p & mask_pawn) toggle_pawn_bit(pos, p, s);
 }
 
-// Moves the man p from a to b, keeping its list index.
-inline void relocate(position& pos, piece p, square a, square b) {
+// Takes the man of kind k, at index slot of its list, out of the list and the sets (square s,
+// square_index si). Its cell and list_slot are the caller's.
+inline void unlist(position& pos, int k, square s, int si, int slot) {
+  const colour c = colour_of_kind(k);
+  pos.occupied ^= uint64_t{1} << si;
+  pos.kind_set[k] ^= uint64_t{1} << si;
+  if (kind_is_pawn(k)) {
+    list_remove(pos, pos.pawn_list[c], pos.pawn_list_len[c], slot);
+    pos.pawn_rank_bits[c][s & 15] ^= pawn_rank_bit(c, s);
+  } else {
+    list_remove(pos, pos.piece_list[c], pos.piece_list_len[c], slot);
+  }
+}
+
+// Puts the man x of kind k on s (square_index si) at index i of its list.
+inline void drop(position& pos, piece x, int k, square s, int si, int i) {
+  const colour c = colour_of_kind(k);
+  pos.cells[s] = x;
+  pos.occupied |= uint64_t{1} << si;
+  pos.kind_set[k] |= uint64_t{1} << si;
+  if (kind_is_pawn(k)) {
+    list_insert(pos, pos.pawn_list[c], pos.pawn_list_len[c], i, s);
+    pos.pawn_rank_bits[c][s & 15] ^= pawn_rank_bit(c, s);
+  } else {
+    list_insert(pos, pos.piece_list[c], pos.piece_list_len[c], i, s);
+  }
+}
+
+// Moves the man p of kind k from a to b (square_index ai, bi), keeping its list index.
+template <bool pawn>
+inline void relocate(position& pos, piece p, int k, square a, int ai, square b, int bi) {
+  const colour c = colour_of_kind(k);
+  const uint64_t bits = (uint64_t{1} << ai) | (uint64_t{1} << bi);
   pos.cells[a] = cell_empty;
   pos.cells[b] = p;
-  pos.occupied ^= square_bit(a) | square_bit(b);
-  pos.kind_set[kind_of_piece[p]] ^= square_bit(a) | square_bit(b);
-  int slot = pos.list_slot[a];
+  pos.occupied ^= bits;
+  pos.kind_set[k] ^= bits;
+  const int slot = pos.list_slot[a];
   pos.list_slot[b] = slot;
   pos.list_slot[a] = -1;
-  colour c = colour_of(p);
-  if (p & mask_pawn) {
+  if constexpr (pawn) {
     pos.pawn_list[c][slot] = b;
-    toggle_pawn_bit(pos, p, a);
-    toggle_pawn_bit(pos, p, b);
+    int32_t* files = pos.pawn_rank_bits[c];
+    files[a & 15] ^= pawn_rank_bit(c, a);
+    files[b & 15] ^= pawn_rank_bit(c, b);
   } else {
     pos.piece_list[c][slot] = b;
   }
 }
 
-inline void add_pst(position& pos, int kind, square s, int sign) {
-  const pst_pair& entry = pst[kind][index_of_square[s]];
-  pos.pst_opening += sign * entry.opening;
-  pos.pst_endgame += sign * entry.endgame;
+// The same for a man of either sort.
+inline void relocate(position& pos, piece p, int k, square a, int ai, square b, int bi) {
+  if (kind_is_pawn(k)) {
+    relocate<true>(pos, p, k, a, ai, b, bi);
+  } else {
+    relocate<false>(pos, p, k, a, ai, b, bi);
+  }
 }
 
-// Takes the man x (of kind k and colour c) off square q: a captured man, or a pawn
-// that promotes. Counts, sums and all three keys follow.
-inline void take_off(position& pos, piece x, int k, square q, colour c) {
-  pos.cells[q] = cell_empty;
-  pos.occupied ^= square_bit(q);
-  pos.kind_set[k] ^= square_bit(q);
-  list_remove(pos, x, q);
+// Counts, sums and keys of a man of kind k (code x) leaving square_index si.
+inline void count_off(position& pos, piece x, int k, int si) {
   pos.men_count--;
-  pos.kind_count[k]--;
-  pos.material_sum[c] -= piece_value[x];
-  add_pst(pos, k, q, -1);
-  const uint64_t key = piece_square_key(k, q);
+  const int left = --pos.kind_count[k];
+  pos.material_sum[colour_of_kind(k)] -= piece_value[x];
+  const pst_pair entry = pst[k][si];
+  pos.pst_opening -= entry.opening;
+  pos.pst_endgame -= entry.endgame;
+  const uint64_t key = key_of(k, si);
   pos.hash ^= key;
-  if (x & mask_pawn) pos.pawn_hash ^= key;
-  pos.material_hash ^= random_keys[16 * k + pos.kind_count[k]];
+  if (kind_is_pawn(k)) pos.pawn_hash ^= key;
+  pos.material_hash ^= random_keys[16 * k + left];
+}
+
+// Takes the man x of kind k off square s (square_index si) completely.
+inline void take_off(position& pos, piece x, int k, square s, int si) {
+  const int slot = pos.list_slot[s];
+  pos.cells[s] = cell_empty;
+  pos.list_slot[s] = -1;
+  unlist(pos, k, s, si, slot);
+  count_off(pos, x, k, si);
 }
 
 // The rook's squares of a castle, chosen by the king's destination.
@@ -107,9 +159,121 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   }
 }
 
+// The man x, found on c (square_index ci) before the move, is taken by the man that has
+// now moved onto t. For en passant c is behind t; otherwise the mover stands on c already and
+// its cell and list_slot there are kept. The rarer kinds of move are kept out of line so that
+// the quiet move has its values in registers.
+[[gnu::noinline]] void capture(position& pos, undo_record& u, piece x, square c, int ci, square t) {
+  u.did_capture = true;
+  u.taken_square = c;
+  u.taken_piece = x;
+  if (c != t) {
+    pos.cells[c] = cell_empty;
+    pos.list_slot[c] = -1;
+  }
+  const int k = kind_of_piece[x];
+  unlist(pos, k, c, ci, u.taken_slot);
+  count_off(pos, x, k, ci);
+  pos.halfmove_clock = 0;
+  pos.material_change_square = t;
+}
+
+// The castle's rook moves beside the king that has gone to t.
+[[gnu::noinline]] void castle_rook(position& pos, colour s, square t) {
+  square rook_from, rook_to;
+  castle_rook_squares(t, rook_from, rook_to);
+  const int k = kind_white_rook + s;
+  const int rfi = index_of_square[rook_from], rti = index_of_square[rook_to];
+  relocate<false>(pos, piece_of_kind[k], k, rook_from, rfi, rook_to, rti);
+  const int32_t to = pst_word(k, rti), from = pst_word(k, rfi);
+  pos.pst_opening += opening_of(to) - opening_of(from);
+  pos.pst_endgame += endgame_of(to) - endgame_of(from);
+  pos.hash ^= key_of(k, rfi) ^ key_of(k, rti);
+}
+
+// The pawn of kind k on f becomes the man named by the move's promotion field on t, taking
+// the man x there first if there is one.
+[[gnu::noinline]] void promote(position& pos, move m, undo_record& u, int k, square f, int fi, square t, int ti,
+                               piece x) {
+  if (x != cell_empty) {
+    u.did_capture = true;
+    u.taken_square = t;
+    u.taken_piece = x;
+    u.taken_slot = pos.list_slot[t];
+    take_off(pos, x, kind_of_piece[x], t, ti);
+    pos.halfmove_clock = 0;
+  }
+  const colour s = colour_of_kind(k);
+  u.pawn_slot = pos.list_slot[f];
+  take_off(pos, pawn_of_colour[s], k, f, fi);
+
+  const piece q = promotion_piece[(m >> 12) & 3] | (s == white ? flag_white : flag_black);
+  const int n = kind_of_piece[q];
+  // The new man goes after every man of at least its code: a new queen after the queens.
+  int i = pos.piece_list_len[s];
+  while (i > 0 && pos.cells[pos.piece_list[s][i - 1]] < q) i--;
+  drop(pos, q, n, t, ti, i);
+  pos.men_count++;
+  const int before = pos.kind_count[n]++;
+  pos.material_sum[s] += piece_value[q];
+  const int32_t entry = pst_word(n, ti);
+  pos.pst_opening += opening_of(entry);
+  pos.pst_endgame += endgame_of(entry);
+  pos.hash ^= key_of(n, ti);
+  pos.material_hash ^= random_keys[16 * n + before];
+  pos.material_change_square = t;
+}
+
+// Puts the captured man of the record back.
+[[gnu::noinline]] void uncapture(position& pos, const undo_record& u) {
+  const piece x = u.taken_piece;
+  const int k = kind_of_piece[x];
+  const square c = u.taken_square;
+  drop(pos, x, k, c, index_of_square[c], u.taken_slot);
+  pos.men_count++;
+  pos.kind_count[k]++;
+  pos.material_sum[colour_of_kind(k)] += piece_value[x];
+}
+
+// Takes a promotion back: the new man leaves t, the pawn returns to f at its old list index,
+// and a captured man to t.
+[[gnu::noinline]] void unpromote(position& pos, const undo_record& u, square f, int fi, square t, int ti) {
+  const colour s = u.side;
+  const piece q = pos.cells[t];
+  const int n = kind_of_piece[q];
+  const int slot = pos.list_slot[t];
+  pos.cells[t] = cell_empty;
+  pos.list_slot[t] = -1;
+  unlist(pos, n, t, ti, slot);
+  pos.kind_count[n]--;
+  pos.material_sum[s] -= piece_value[q];
+  const piece pawn = pawn_of_colour[s];
+  const int k = kind_white_pawn + s;
+  drop(pos, pawn, k, f, fi, u.pawn_slot);
+  pos.kind_count[k]++;
+  pos.material_sum[s] += piece_value[pawn];
+  if (u.did_capture) uncapture(pos, u);
+}
+
+// The castle's rook goes back from beside the king on t.
+[[gnu::noinline]] void uncastle_rook(position& pos, colour s, square t) {
+  square rook_from, rook_to;
+  castle_rook_squares(t, rook_from, rook_to);
+  const int k = kind_white_rook + s;
+  relocate<false>(pos, piece_of_kind[k], k, rook_to, index_of_square[rook_to], rook_from, index_of_square[rook_from]);
+}
+
 }  // namespace
 
 void board_make_move(position& pos, move m, undo_record& u) {
+  // The fields taken from one int copy of the code, so that it is widened once.
+  const int code = m;
+  const int fi = (code >> 6) & 63, ti = code & 63;
+  const square f = square_of_index[fi], t = square_of_index[ti];
+  const int kind = code & move_kind_mask;
+  const piece p = pos.cells[f];
+  const int k = kind_of_piece[p];
+
   u.did_capture = false;
   u.side = pos.side;
   u.castle_rights = pos.castle_rights;
@@ -122,131 +286,60 @@ void board_make_move(position& pos, move m, undo_record& u) {
   u.hash = pos.hash;
   u.pawn_hash = pos.pawn_hash;
   u.material_hash = pos.material_hash;
-
-  square f = move_from(m), t = move_to(m);
-  piece p = pos.cells[f];
-  colour s = pos.side, o = s ^ 1;
-  pos.last_mover = p;
-
   pos.history[pos.history_len++] = pos.hash;
-  pos.side = o;
-  pos.hash ^= side_key;
 
-  int rights = pos.castle_rights & castle_keep[f] & castle_keep[t];
-  pos.hash ^= castle_key[pos.castle_rights ^ rights];
+  const colour s = pos.side;
+  const int rights = pos.castle_rights & castle_keep[f] & castle_keep[t];
+  uint64_t hash =
+      pos.hash ^ side_key ^ castle_key[pos.castle_rights ^ rights] ^ en_passant_file_key[pos.en_passant & 15];
+  pos.side = s ^ 1;
+  pos.last_mover = p;
   pos.castle_rights = rights;
-
-  if (pos.en_passant) {
-    pos.hash ^= en_passant_key(pos.en_passant);
-    pos.en_passant = 0;
-  }
-  bool is_pawn = (p & mask_pawn) != 0;
-  if (is_pawn && (t - f == 32 || t - f == -32)) {
-    piece enemy_pawn = pawn_of_colour[o];
-    if (pos.cells[t - 1] == enemy_pawn || pos.cells[t + 1] == enemy_pawn) {
-      pos.en_passant = (f + t) / 2;
-      pos.hash ^= en_passant_key(t);
-    }
-  }
-  pos.halfmove_clock = is_pawn ? 0 : pos.halfmove_clock + 1;
+  pos.en_passant = 0;
   pos.material_change_square = 0;
 
-  square c = move_kind(m) == move_en_passant ? t ^ 16 : t;
-  piece x = pos.cells[c];
-  if (x != cell_empty) {
-    int k = kind_of_piece[x];
-    u.did_capture = true;
-    u.taken_square = c;
-    u.taken_piece = x;
-    u.taken_slot = pos.list_slot[c];
-    take_off(pos, x, k, c, o);
+  // The captured man, if any: for en passant it stands behind the to-square. Its list index
+  // is read before the mover takes over the to-square.
+  const int ci = kind == move_en_passant ? ti ^ 8 : ti;
+  const square c = kind == move_en_passant ? t ^ 16 : t;
+  const piece x = pos.cells[c];
+  u.taken_slot = pos.list_slot[c];
+
+  const int32_t to = pst_word(k, ti), from = pst_word(k, fi);
+  const uint64_t key = key_of(k, fi) ^ key_of(k, ti);
+  if (kind_is_pawn(k)) {
     pos.halfmove_clock = 0;
-    pos.material_change_square = t;
+    if (((t - f + 32) & ~64) == 0) {  // a double step
+      const piece enemy_pawn = pawn_of_colour[s ^ 1];
+      if (pos.cells[t - 1] == enemy_pawn || pos.cells[t + 1] == enemy_pawn) {
+        pos.en_passant = (f + t) / 2;
+        hash ^= en_passant_file_key[t & 15];
+      }
+    }
+    if (kind == move_promotion) {
+      pos.hash = hash;
+      promote(pos, m, u, k, f, fi, t, ti, x);
+      return;
+    }
+    relocate<true>(pos, p, k, f, fi, t, ti);
+    pos.pawn_hash ^= key;
+  } else {
+    pos.halfmove_clock++;
+    relocate<false>(pos, p, k, f, fi, t, ti);
   }
+  pos.pst_opening += opening_of(to) - opening_of(from);
+  pos.pst_endgame += endgame_of(to) - endgame_of(from);
+  pos.hash = hash ^ key;
 
-  int k = kind_of_piece[p];
-  if (move_is_promotion(m)) {
-    u.pawn_slot = pos.list_slot[f];
-    take_off(pos, p, k, f, s);
-
-    piece q = promotion_piece[(m >> 12) & 3] | ((t >> 4) == 11 ? flag_white : flag_black);
-    int n = kind_of_piece[q];
-    // The new man goes after every man of at least its code: a new queen after the queens.
-    int i = pos.piece_list_len[s];
-    while (i > 0 && pos.cells[pos.piece_list[s][i - 1]] < q) i--;
-    pos.cells[t] = q;
-    pos.occupied |= square_bit(t);
-    pos.kind_set[n] |= square_bit(t);
-    list_insert(pos, q, t, i);
-    pos.men_count++;
-    pos.kind_count[n]++;
-    pos.material_sum[s] += piece_value[q];
-    add_pst(pos, n, t, 1);
-    pos.hash ^= piece_square_key(n, t);
-    pos.material_hash ^= random_keys[16 * n + pos.kind_count[n] - 1];
-    pos.material_change_square = t;
-    return;
-  }
-
-  relocate(pos, p, f, t);
-  add_pst(pos, k, t, 1);
-  add_pst(pos, k, f, -1);
-  uint64_t key = piece_square_key(k, f) ^ piece_square_key(k, t);
-  pos.hash ^= key;
-  if (is_pawn) pos.pawn_hash ^= key;
-
-  if (move_kind(m) == move_castle) {
-    square rook_from, rook_to;
-    castle_rook_squares(t, rook_from, rook_to);
-    piece rook = s == white ? white_rook : black_rook;
-    int rook_kind = kind_of_piece[rook];
-    relocate(pos, rook, rook_from, rook_to);
-    add_pst(pos, rook_kind, rook_to, 1);
-    add_pst(pos, rook_kind, rook_from, -1);
-    pos.hash ^= piece_square_key(rook_kind, rook_from) ^ piece_square_key(rook_kind, rook_to);
+  if (x != cell_empty) {
+    capture(pos, u, x, c, ci, t);
+  } else if (kind == move_castle) {
+    castle_rook(pos, s, t);
   }
 }
 
 void board_unmake_move(position& pos, move m, const undo_record& u) {
-  square f = move_from(m), t = move_to(m);
-  piece p = pos.cells[t];
-  colour s = u.side;
-
-  if (move_kind(m) == move_castle) {
-    square rook_from, rook_to;
-    castle_rook_squares(t, rook_from, rook_to);
-    relocate(pos, s == white ? white_rook : black_rook, rook_to, rook_from);
-  }
-  if (move_is_promotion(m)) {
-    pos.cells[t] = cell_empty;
-    pos.occupied ^= square_bit(t);
-    pos.kind_set[kind_of_piece[p]] ^= square_bit(t);
-    list_remove(pos, p, t);
-    pos.men_count--;
-    pos.kind_count[kind_of_piece[p]]--;
-    pos.material_sum[s] -= piece_value[p];
-    piece pawn = pawn_of_colour[s];
-    pos.cells[f] = pawn;
-    pos.occupied |= square_bit(f);
-    pos.kind_set[kind_of_piece[pawn]] |= square_bit(f);
-    list_insert(pos, pawn, f, u.pawn_slot);
-    pos.men_count++;
-    pos.kind_count[kind_of_piece[pawn]]++;
-    pos.material_sum[s] += piece_value[pawn];
-  } else {
-    relocate(pos, p, t, f);
-  }
-  if (u.did_capture) {
-    piece x = u.taken_piece;
-    pos.cells[u.taken_square] = x;
-    pos.occupied |= square_bit(u.taken_square);
-    pos.kind_set[kind_of_piece[x]] |= square_bit(u.taken_square);
-    list_insert(pos, x, u.taken_square, u.taken_slot);
-    pos.men_count++;
-    pos.kind_count[kind_of_piece[x]]++;
-    pos.material_sum[colour_of(x)] += piece_value[x];
-  }
-
+  // Keys, sums, rights and clocks come back from the record as they were.
   pos.side = u.side;
   pos.castle_rights = u.castle_rights;
   pos.en_passant = u.en_passant;
@@ -259,22 +352,36 @@ void board_unmake_move(position& pos, move m, const undo_record& u) {
   pos.pawn_hash = u.pawn_hash;
   pos.material_hash = u.material_hash;
   pos.history_len--;
+
+  const int fi = move_from_index(m), ti = move_to_index(m);
+  const square f = square_of_index[fi], t = square_of_index[ti];
+  const int kind = move_kind(m);
+  if (kind == move_promotion) {
+    unpromote(pos, u, f, fi, t, ti);
+    return;
+  }
+  const piece p = pos.cells[t];
+  const int k = kind_of_piece[p];
+  relocate(pos, p, k, t, ti, f, fi);
+  if (u.did_capture) {
+    uncapture(pos, u);
+  } else if (kind == move_castle) {
+    uncastle_rook(pos, colour_of_kind(k), t);
+  }
 }
 
 void board_make_null(position& pos, null_undo& v) {
+  const uint64_t hash = pos.hash;
   v.side = pos.side;
   v.en_passant = pos.en_passant;
   v.halfmove_clock = pos.halfmove_clock;
   v.material_change_square = pos.material_change_square;
   v.last_mover = pos.last_mover;
-  v.hash = pos.hash;
-  pos.history[pos.history_len++] = pos.hash;
-  pos.hash ^= side_key;
+  v.hash = hash;
+  pos.history[pos.history_len++] = hash;
+  pos.hash = hash ^ side_key ^ en_passant_file_key[pos.en_passant & 15];
   pos.side ^= 1;
-  if (pos.en_passant) {
-    pos.hash ^= en_passant_key(pos.en_passant);
-    pos.en_passant = 0;
-  }
+  pos.en_passant = 0;
   pos.halfmove_clock = 0;
   pos.material_change_square = 0;
   pos.last_mover = 0;

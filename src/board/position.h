@@ -21,13 +21,14 @@ struct position {
   int32_t pawn_list[2][16];     // 0 after the last
   int32_t pawn_list_len[2];
   int32_t men_count;            // all men, both colours
+  int32_t history_len;
   int32_t kind_count[16];       // by piece kind 0..11
   int32_t pawn_rank_bits[2][16];  // by colour and board file: bit r - 4 for colour-relative rank r
+  // From side to pst_endgame in the order of the undo record, which saves them as one block.
   int32_t side;
   int32_t castle_rights;        // 1 white short, 2 white long, 4 black short, 8 black long
   int32_t en_passant;           // capture target square or 0
   int32_t halfmove_clock;
-  int32_t history_len;
   int32_t material_change_square;  // to-square of the last capture or promotion, else 0
   int32_t last_mover;              // code of the man that moved last, 0 after set-up or null
   int32_t pst_opening;
