@@ -134,7 +134,7 @@ inline int first_man_index(uint64_t occupied, square f) {
   if constexpr (direction >= 4)
     return std::countr_zero(hits | (uint64_t{1} << 63));
   else
-    return 63 - std::countl_zero(hits | 1);
+    return 63 ^ std::countl_zero(hits | 1);
 }
 
 // A slider's captures: the first man along each of its directions, in step-list order, when
@@ -185,6 +185,9 @@ void captures(move_list& list, const position& pos) {
     piece p = cells[f];
     const move from_code = static_cast<move>(square_index_of(f) << 6);
     if (p & mask_slider) {
+      // A slider with no enemy anywhere on its lines has nothing to take.
+      const uint64_t lines = ((p & flag_bishop) ? diagonal_lines(f) : 0) | ((p & flag_rook) ? straight_lines(f) : 0);
+      if (!(lines & enemies)) continue;
       switch (p & mask_slider) {
         case flag_bishop: slider_captures<checked, 0, 2, 5, 7>(list, occupied, enemies, f, from_code); break;
         case flag_rook: slider_captures<checked, 1, 3, 4, 6>(list, occupied, enemies, f, from_code); break;
