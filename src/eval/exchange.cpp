@@ -28,7 +28,10 @@ inline int line_direction(int difference) { return line_direction_table[differen
 inline void hidden_add(attacker_list lists[2], const position& pos, square q, square target) {
   const int direction = line_direction(q - target);
   if (direction == direction_none) return;
-  const square behind = line_stop(pos.occupied, q, direction);
+  const uint64_t hits = ray_mask(q, direction) & pos.occupied;
+  if (hits == 0) return;
+  const square behind =
+      square_of_index[direction >= 4 ? std::countr_zero(hits) : 63 ^ std::countl_zero(hits)];
   const int code = pos.cells[behind];
   if (code & (direction_is_diagonal(direction) ? flag_bishop : flag_rook))
     attacker_insert(lists[colour_of(code)], behind, pos);
