@@ -97,6 +97,19 @@ void attackers_collect(attacker_list& list, const position& pos, colour c, squar
   if (pos.cells[behind - 1] == pawn && behind - 1 != skip) list.squares[list.count++] = behind - 1;
 }
 
+// Whether a man of colour c could reach the target on some board: a pawn, knight or king that
+// attacks it, or a bishop, rook or queen on one of its lines whatever stands in between.
+inline bool target_in_reach(const position& pos, colour c, square target) {
+  const uint64_t* sets = pos.kind_set;
+  const uint64_t queens = sets[kind_white_queen + c];
+  const uint64_t near = (knight_reach(target) & sets[kind_white_knight + c]) |
+                        (king_reach(target) & sets[kind_white_king + c]) |
+                        (diagonal_lines(target) & (sets[kind_white_bishop + c] | queens)) |
+                        (straight_lines(target) & (sets[kind_white_rook + c] | queens));
+  const square behind = target - pawn_step[c];
+  return near != 0 || pos.cells[behind + 1] == pawn_of_colour[c] || pos.cells[behind - 1] == pawn_of_colour[c];
+}
+
 // Takes the least valuable attacker off the list.
 inline square attacker_take(attacker_list& list) { return list.squares[--list.count]; }
 
@@ -141,16 +154,18 @@ int exchange_value(move m, const position& pos) {
   if (move_is_promotion(m)) mover = promotion_piece[(m >> 12) & 3] | ((to >> 4) == 11 ? flag_white : flag_black);
   int moved = piece_value[mover];
 
+  int gain = piece_value[pos.cells[to]];
+  if (move_is_promotion(m)) gain += moved - pawn_exchange_value;
+  if (move_kind(m) == move_en_passant) gain += pawn_exchange_value;
+
+  // No man of o near enough to take back (a slider on a line of the target counts, even one
+  // hidden behind the mover): the gain stands.
+  if (!target_in_reach(pos, o, to)) return gain;
+
   attacker_list lists[2];
   lists[0].count = lists[1].count = 0;
   hidden_add(lists, pos, from, to);
-
-  int gain = piece_value[pos.cells[to]];
-  if (move_is_promotion(m)) gain += moved - pawn_exchange_value;
-  if (move_kind(m) == move_en_passant) {
-    gain += pawn_exchange_value;
-    hidden_add(lists, pos, to ^ 16, to);
-  }
+  if (move_kind(m) == move_en_passant) hidden_add(lists, pos, to ^ 16, to);
 
   attackers_collect(lists[o], pos, o, to, 0);
   if (lists[o].count == 0) return gain;
