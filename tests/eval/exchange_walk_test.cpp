@@ -126,6 +126,22 @@ bool agrees(const position& pos, const std::string& where) {
   return true;
 }
 
+// The same for every position up to `depth` moves later.
+bool agrees_below(position& pos, int depth, const std::string& where) {
+  if (!agrees(pos, where)) return false;
+  if (depth == 0) return true;
+  move_list moves;
+  movegen_legal(moves, pos);
+  for (int i = 0; i < moves.count; i++) {
+    undo_record undo;
+    board_make_move(pos, moves.moves[i], undo);
+    const bool same = agrees_below(pos, depth - 1, where + " " + std::to_string(moves.moves[i]));
+    board_unmake_move(pos, moves.moves[i], undo);
+    if (!same) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TEST(ExchangeValue, AgreesWithASquareBySquareWalk) {
@@ -139,19 +155,27 @@ TEST(ExchangeValue, AgreesWithASquareBySquareWalk) {
       "3r2k1/3r1ppp/8/3p4/8/3R4/3R1PPP/3Q2K1 w - - 0 1",
       "7k/1b6/2b5/3p4/4B3/5B2/6Q1/6K1 w - - 0 1",
       "r3k2r/1P4P1/8/8/8/8/1p4p1/R3K2R w KQkq - 0 1",
+      // An enemy bishop behind one of two pawns that guard the same square.
+      "3q2k1/8/8/3p4/2P1PN2/5b2/8/6K1 w - - 0 1",
+      // A rook behind the capturing rook and another on the rank, an enemy queen behind that one.
+      "3r2k1/8/8/qR1p4/8/8/3R4/3R2K1 w - - 0 1",
+      // Middlegames with many men bearing on the centre.
+      "r1bqkbnr/1ppp1ppp/p1n5/1B2p3/4P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 0 4",
+      "rnbq1rk1/ppp2pbp/3p1np1/4p3/2PPP3/2N2N2/PP2BPPP/R1BQK2R w KQ - 0 7",
+      "r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7",
+      "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 b - - 0 12",
+      "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R w KQ - 1 9",
+      "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P1b1/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10",
+      "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R w KQkq - 1 10",
   };
-  std::vector<std::string> all(fens.begin(), fens.end());
-  all.insert(all.end(), std::begin(crowded), std::end(crowded));
-  for (const std::string& fen : all) {
+  for (const std::string& fen : fens) {
     auto pos = eval_test::from_fen(fen);
-    ASSERT_TRUE(agrees(*pos, fen));
-    move_list first;
-    movegen_legal(first, *pos);
-    for (int i = 0; i < first.count; i++) {
-      undo_record undo;
-      board_make_move(*pos, first.moves[i], undo);
-      ASSERT_TRUE(agrees(*pos, fen + " after " + std::to_string(first.moves[i])));
-      board_unmake_move(*pos, first.moves[i], undo);
-    }
+    ASSERT_TRUE(agrees_below(*pos, 1, fen));
+  }
+  // Exchanges whose value hangs on the order of the recaptures are rare, so the crowded
+  // positions are followed two moves deep.
+  for (const char* fen : crowded) {
+    auto pos = eval_test::from_fen(fen);
+    ASSERT_TRUE(agrees_below(*pos, 2, fen));
   }
 }
