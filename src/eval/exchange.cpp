@@ -65,14 +65,21 @@ void attackers_collect(attacker_list& list, const position& pos, colour c, squar
     const square f = square_of_index[index];
     if (!(squares_between(target, f, line_direction(f - target)) & pos.occupied)) sliders |= uint64_t{1} << index;
   }
+  const uint64_t king = king_reach(target) & sets[kind_white_king + c] & keep;
+  const uint64_t knights = knight_reach(target) & sets[kind_white_knight + c] & keep;
+  const uint64_t pieces = king | sliders | knights;
   square found[16];
   int count = 0;
-  const uint64_t king = king_reach(target) & sets[kind_white_king + c] & keep;
-  if (king) found[count++] = square_of_index[std::countr_zero(king)];
-  append_in_list_order(found, count, sliders & queens, pos);
-  append_in_list_order(found, count, sliders & rooks, pos);
-  append_in_list_order(found, count, sliders & bishops, pos);
-  append_in_list_order(found, count, knight_reach(target) & sets[kind_white_knight + c] & keep, pos);
+  if ((pieces & (pieces - 1)) == 0) {
+    // None or one: no order to keep.
+    if (pieces) found[count++] = square_of_index[std::countr_zero(pieces)];
+  } else {
+    if (king) found[count++] = square_of_index[std::countr_zero(king)];
+    append_in_list_order(found, count, sliders & queens, pos);
+    append_in_list_order(found, count, sliders & rooks, pos);
+    append_in_list_order(found, count, sliders & bishops, pos);
+    append_in_list_order(found, count, knights, pos);
+  }
 
   if (list.count == 0) {
     for (int i = 0; i < count; ++i) list.squares[i] = found[i];
