@@ -68,7 +68,9 @@ void attackers_collect(attacker_list& list, const position& pos, colour c, squar
   const uint64_t king = king_reach(target) & sets[kind_white_king + c] & keep;
   const uint64_t knights = knight_reach(target) & sets[kind_white_knight + c] & keep;
   const uint64_t pieces = king | sliders | knights;
-  square found[16];
+  // The new men go after the ones already listed; the two runs are merged below.
+  const int held = list.count;
+  square* found = list.squares + held;
   int count = 0;
   if ((pieces & (pieces - 1)) == 0) {
     // None or one: no order to keep.
@@ -80,22 +82,17 @@ void attackers_collect(attacker_list& list, const position& pos, colour c, squar
     append_in_list_order(found, count, sliders & bishops, pos);
     append_in_list_order(found, count, knights, pos);
   }
-
-  if (list.count == 0) {
-    for (int i = 0; i < count; ++i) list.squares[i] = found[i];
-    list.count = count;
-  } else if (count != 0) {
-    // Men already listed (hidden ones) stay ahead of new men of the same code.
-    square held[32];
-    const int held_count = list.count;
-    for (int i = 0; i < held_count; ++i) held[i] = list.squares[i];
+  if (held != 0 && count != 0) {
+    // Men already listed (hidden ones) stay ahead of new men of the same code. The merge writes
+    // behind its read position in the new run, so only the held men need a copy.
+    square early[32];
+    for (int i = 0; i < held; ++i) early[i] = list.squares[i];
     int i = 0, j = 0, k = 0;
-    while (i < held_count && j < count)
-      list.squares[k++] = pos.cells[held[i]] >= pos.cells[found[j]] ? held[i++] : found[j++];
-    while (i < held_count) list.squares[k++] = held[i++];
-    while (j < count) list.squares[k++] = found[j++];
-    list.count = k;
+    while (i < held && j < count)
+      list.squares[k++] = pos.cells[early[i]] >= pos.cells[found[j]] ? early[i++] : found[j++];
+    while (i < held) list.squares[k++] = early[i++];
   }
+  list.count = held + count;
 
   // Pawns have the lowest code, so they go last, after any man already listed.
   const square behind = target - pawn_step[c];
