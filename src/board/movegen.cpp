@@ -149,6 +149,36 @@ inline void slider_captures(move_list& list, uint64_t occupied, uint64_t enemies
   (one(std::integral_constant<int, directions>{}), ...);
 }
 
+// The first man along each of the directions from f, as a set.
+template <int... directions>
+inline uint64_t first_men(uint64_t occupied, square f) {
+  uint64_t firsts = 0;
+  auto one = [&](auto direction_constant) {
+    constexpr int direction = decltype(direction_constant)::value;
+    const uint64_t ray = ray_mask(f, direction);
+    const uint64_t hits = ray & occupied;
+    if constexpr (direction >= 4)
+      firsts |= hits & (0 - hits);
+    else
+      firsts |= (uint64_t{1} << (63 ^ std::countl_zero(hits | 1))) & ray;
+  };
+  (one(std::integral_constant<int, directions>{}), ...);
+  return firsts;
+}
+
+// A slider's captures. Most sliders have none, and one capture needs no ordering; only a man
+// with several walks its directions in step-list order.
+template <bool checked, int... directions>
+inline void slider_captures_if_any(move_list& list, uint64_t occupied, uint64_t enemies, square f, move from_code) {
+  const uint64_t targets = first_men<directions...>(occupied, f) & enemies;
+  if (targets == 0) return;
+  if ((targets & (targets - 1)) == 0) {
+    move_append::add<checked>(list, static_cast<move>(from_code | std::countr_zero(targets)));
+    return;
+  }
+  slider_captures<checked, directions...>(list, occupied, enemies, f, from_code);
+}
+
 // One pawn's captures (lower file first), then its promotion push.
 template <bool checked>
 inline void pawn_captures(move_list& list, const position& pos, square f, int enemy) {
@@ -189,9 +219,9 @@ void captures(move_list& list, const position& pos) {
       const uint64_t lines = ((p & flag_bishop) ? diagonal_lines(f) : 0) | ((p & flag_rook) ? straight_lines(f) : 0);
       if (!(lines & enemies)) continue;
       switch (p & mask_slider) {
-        case flag_bishop: slider_captures<checked, 0, 2, 5, 7>(list, occupied, enemies, f, from_code); break;
-        case flag_rook: slider_captures<checked, 1, 3, 4, 6>(list, occupied, enemies, f, from_code); break;
-        default: slider_captures<checked, 0, 1, 2, 3, 4, 5, 6, 7>(list, occupied, enemies, f, from_code); break;
+        case flag_bishop: slider_captures_if_any<checked, 0, 2, 5, 7>(list, occupied, enemies, f, from_code); break;
+        case flag_rook: slider_captures_if_any<checked, 1, 3, 4, 6>(list, occupied, enemies, f, from_code); break;
+        default: slider_captures_if_any<checked, 0, 1, 2, 3, 4, 5, 6, 7>(list, occupied, enemies, f, from_code); break;
       }
     } else {
       // Knight and king steps rise with the square index, so the targets come lowest bit first
