@@ -32,6 +32,17 @@ inline void add_move_if(move_list& list, bool wanted, square from, square to) {
   }
 }
 
+// The same with the move code already made (from index << 6 | to index).
+template <bool checked>
+inline void add_code_if(move_list& list, bool wanted, move code) {
+  if constexpr (checked) {
+    if (wanted) add<true>(list, code);
+  } else {
+    list.moves[list.count] = code;
+    list.count += wanted;
+  }
+}
+
 // A pawn move, expanded into queen, knight, rook and bishop promotions on the last rank.
 template <bool checked>
 inline void add_pawn_move(move_list& list, square from, square to) {

@@ -1,6 +1,7 @@
 #include "board/movegen.h"
 
 #include <bit>
+#include <type_traits>
 
 #include "board/attacks.h"
 #include "board/evasions.h"
@@ -23,6 +24,7 @@ bool fits_unchecked(const move_list& list, const position& pos) {
   return list.count + most <= move_list_size;
 }
 
+using move_append::add_code_if;
 using move_append::add_move;
 using move_append::add_move_if;
 using move_append::add_pawn_move;
@@ -118,15 +120,86 @@ void quiets(move_list& list, const position& pos) {
   }
 }
 
+// Most captures and promotions one side can have: eight for a piece (one per line or jump),
+// twelve for a pawn (two captures and a push, each a four-way promotion), with at most eight
+// pawns among the sixteen men.
+constexpr int most_captures = 8 * 8 + 8 * 12;
+
+// The square index of the first man along the direction from f. On an empty ray it is the far
+// corner's index instead (h8 for the rising directions, a1 for the others): that square is
+// then either off the ray or an empty square of it, so it never passes the ray's enemy test.
+template <int direction>
+inline int first_man_index(uint64_t occupied, square f) {
+  const uint64_t hits = ray_mask(f, direction) & occupied;
+  if constexpr (direction >= 4)
+    return std::countr_zero(hits | (uint64_t{1} << 63));
+  else
+    return 63 ^ std::countl_zero(hits | 1);
+}
+
 // A slider's captures: the first man along each of its directions, in step-list order, when
 // it is an enemy.
 template <bool checked, int... directions>
-inline void slider_captures(move_list& list, const position& pos, square f, int enemy) {
-  auto one = [&](int direction) {
-    square t = line_stop(pos.occupied, f, direction);
-    add_move_if<checked>(list, (pos.cells[t] & enemy) != 0, f, t);
+inline void slider_captures(move_list& list, uint64_t occupied, uint64_t enemies, square f, move from_code) {
+  auto one = [&](auto direction_constant) {
+    constexpr int direction = decltype(direction_constant)::value;
+    const int t = first_man_index<direction>(occupied, f);
+    add_code_if<checked>(list, ((ray_mask(f, direction) & enemies) >> t) & 1, static_cast<move>(from_code | t));
   };
-  (one(directions), ...);
+  (one(std::integral_constant<int, directions>{}), ...);
+}
+
+// The first man along each of the directions from f, as a set.
+template <int... directions>
+inline uint64_t first_men(uint64_t occupied, square f) {
+  uint64_t firsts = 0;
+  auto one = [&](auto direction_constant) {
+    constexpr int direction = decltype(direction_constant)::value;
+    const uint64_t ray = ray_mask(f, direction);
+    const uint64_t hits = ray & occupied;
+    if constexpr (direction >= 4)
+      firsts |= hits & (0 - hits);
+    else
+      firsts |= (uint64_t{1} << (63 ^ std::countl_zero(hits | 1))) & ray;
+  };
+  (one(std::integral_constant<int, directions>{}), ...);
+  return firsts;
+}
+
+// A slider's captures. Most sliders have none, and one capture needs no ordering; only a man
+// with several walks its directions in step-list order.
+template <bool checked, int... directions>
+inline void slider_captures_if_any(move_list& list, uint64_t occupied, uint64_t enemies, square f, move from_code) {
+  const uint64_t targets = first_men<directions...>(occupied, f) & enemies;
+  if (targets == 0) return;
+  if ((targets & (targets - 1)) == 0) {
+    move_append::add<checked>(list, static_cast<move>(from_code | std::countr_zero(targets)));
+    return;
+  }
+  slider_captures<checked, directions...>(list, occupied, enemies, f, from_code);
+}
+
+// One pawn's captures (lower file first), then its promotion push.
+template <bool checked>
+inline void pawn_captures(move_list& list, const position& pos, square f, int enemy) {
+  const int32_t* cells = pos.cells;
+  const int dir = pawn_step[pos.side];
+  if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
+  if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
+  if (back_rank_flag[f + dir] && cells[f + dir] == cell_empty) add_pawn_move<checked>(list, f, f + dir);
+}
+
+constexpr uint64_t file_a_set = 0x0101010101010101;
+constexpr uint64_t file_h_set = 0x8080808080808080;
+
+// The pawns of the side to move that have a capture or a promotion push.
+inline uint64_t busy_pawns(const position& pos, uint64_t enemies) {
+  const uint64_t pawns = pos.kind_set[kind_white_pawn + pos.side];
+  if (pos.side == white)
+    return (pawns & ~file_a_set & (enemies >> 7)) | (pawns & ~file_h_set & (enemies >> 9)) |
+           (pawns & 0x00FF000000000000 & ~(pos.occupied >> 8));
+  return (pawns & ~file_a_set & (enemies << 9)) | (pawns & ~file_h_set & (enemies << 7)) |
+         (pawns & 0xFF00 & ~(pos.occupied << 8));
 }
 
 template <bool checked>
@@ -136,34 +209,38 @@ void captures(move_list& list, const position& pos) {
   int enemy = (s ^ 1) + 1;
   const uint64_t* sets = pos.kind_set + (s ^ 1);
   const uint64_t enemies = sets[0] | sets[2] | sets[4] | sets[6] | sets[8] | sets[10];
+  const uint64_t occupied = pos.occupied;
   for (const int32_t* l = pos.piece_list[s]; *l; l++) {
     square f = *l;
     piece p = cells[f];
+    const move from_code = static_cast<move>(square_index_of(f) << 6);
     if (p & mask_slider) {
+      // A slider with no enemy anywhere on its lines has nothing to take.
+      const uint64_t lines = ((p & flag_bishop) ? diagonal_lines(f) : 0) | ((p & flag_rook) ? straight_lines(f) : 0);
+      if (!(lines & enemies)) continue;
       switch (p & mask_slider) {
-        case flag_bishop: slider_captures<checked, 0, 2, 5, 7>(list, pos, f, enemy); break;
-        case flag_rook: slider_captures<checked, 1, 3, 4, 6>(list, pos, f, enemy); break;
-        default: slider_captures<checked, 0, 1, 2, 3, 4, 5, 6, 7>(list, pos, f, enemy); break;
+        case flag_bishop: slider_captures_if_any<checked, 0, 2, 5, 7>(list, occupied, enemies, f, from_code); break;
+        case flag_rook: slider_captures_if_any<checked, 1, 3, 4, 6>(list, occupied, enemies, f, from_code); break;
+        default: slider_captures_if_any<checked, 0, 1, 2, 3, 4, 5, 6, 7>(list, occupied, enemies, f, from_code); break;
       }
     } else {
       // Knight and king steps rise with the square index, so the targets come lowest bit first
       // in the order of the step list.
       uint64_t targets = ((p & flag_king) ? king_reach(f) : knight_reach(f)) & enemies;
-      for (; targets; targets &= targets - 1) add_move<checked>(list, f, square_of_index[std::countr_zero(targets)]);
+      for (; targets; targets &= targets - 1)
+        move_append::add<checked>(list, static_cast<move>(from_code | std::countr_zero(targets)));
     }
   }
-  int dir = pawn_step[s];
-  for (const int32_t* l = pos.pawn_list[s]; *l; l++) {
-    square f = *l;
-    if (relative_rank(f, s) == 10) {
-      if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
-      if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
-      if (cells[f + dir] == cell_empty) add_pawn_move<checked>(list, f, f + dir);
-    } else {
-      add_move_if<checked>(list, (cells[f + dir - 1] & enemy) != 0, f, f + dir - 1);
-      add_move_if<checked>(list, (cells[f + dir + 1] & enemy) != 0, f, f + dir + 1);
-    }
+  // Most pawns have nothing to take and no promotion: only the others are looked at, in the
+  // order of the pawn list.
+  const uint64_t busy = busy_pawns(pos, enemies);
+  if (busy == 0) return;
+  if ((busy & (busy - 1)) == 0) {
+    pawn_captures<checked>(list, pos, square_of_index[std::countr_zero(busy)], enemy);
+    return;
   }
+  for (const int32_t* l = pos.pawn_list[s]; *l; l++)
+    if (busy & square_bit(*l)) pawn_captures<checked>(list, pos, *l, enemy);
 }
 
 }  // namespace
@@ -204,7 +281,7 @@ void movegen_quiets(move_list& list, const position& pos) {
 }
 
 void movegen_captures(move_list& list, const position& pos) {
-  if (fits_unchecked(list, pos)) {
+  if (list.count + most_captures <= move_list_size) {
     captures<false>(list, pos);
   } else {
     captures<true>(list, pos);

@@ -1,5 +1,6 @@
 #include "eval/exchange.h"
 
+#include <array>
 #include <bit>
 
 #include "board/attacks.h"
@@ -12,22 +13,105 @@ constexpr int pawn_exchange_value = 100;
 
 inline colour colour_of(piece p) { return (p & 3) - 1; }
 
-// Every man of colour c that attacks the target on the current cells, pawns last. Men of one
-// code keep the order of the piece list.
-void attackers_collect(attacker_list& list, const position& pos, colour c, square target) {
-  uint64_t hits = piece_attackers(pos, target, c) | (king_reach(target) & pos.kind_set[kind_white_king + c]);
-  square found[16];
-  int count = 0;
-  for (; hits; hits &= hits - 1) {
-    const square from = square_of_index[std::countr_zero(hits)];
+// The direction from a target towards a square on one of its lines, by (square - target) + 119;
+// direction_none when the two squares share no line.
+inline constexpr auto line_direction_table = [] {
+  std::array<int8_t, difference_count> table{};
+  for (auto& d : table) d = direction_none;
+  for (int d = 0; d < 8; d++)
+    for (int k = 1; k <= 7; k++) table[k * king_steps[d] + difference_offset] = static_cast<int8_t>(d);
+  return table;
+}();
+inline int line_direction(int difference) { return line_direction_table[difference + difference_offset]; }
+
+// The slider behind the man on q, seen from the target, joins its colour's list.
+inline void hidden_add(attacker_list lists[2], const position& pos, square q, square target) {
+  const int direction = line_direction(q - target);
+  if (direction == direction_none) return;
+  const uint64_t hits = ray_mask(q, direction) & pos.occupied;
+  if (hits == 0) return;
+  const square behind =
+      square_of_index[direction >= 4 ? std::countr_zero(hits) : 63 ^ std::countl_zero(hits)];
+  const int code = pos.cells[behind];
+  if (code & (direction_is_diagonal(direction) ? flag_bishop : flag_rook))
+    attacker_insert(lists[colour_of(code)], behind, pos);
+}
+
+// Appends the men of a set of one piece code in the order of their piece list.
+inline void append_in_list_order(square* out, int& count, uint64_t men, const position& pos) {
+  const int first = count;
+  for (; men; men &= men - 1) {
+    const square s = square_of_index[std::countr_zero(men)];
     int i = count++;
-    for (; i > 0 && pos.list_slot[found[i - 1]] > pos.list_slot[from]; --i) found[i] = found[i - 1];
-    found[i] = from;
+    for (; i > first && pos.list_slot[out[i - 1]] > pos.list_slot[s]; --i) out[i] = out[i - 1];
+    out[i] = s;
   }
-  for (int i = 0; i < count; ++i) attacker_insert(list, found[i], pos);
+}
+
+// Every man of colour c, other than the one on `skip` (0 for none), that attacks the target on
+// the current cells, put into the list as if inserted one by one: the pieces in the order of the
+// piece list, then the pawn on the higher file, then the one on the lower file. The pieces are
+// gathered from the sets by descending code, which is the order the list keeps.
+void attackers_collect(attacker_list& list, const position& pos, colour c, square target, square skip) {
+  const uint64_t* sets = pos.kind_set;
+  const uint64_t keep = skip ? ~square_bit(skip) : ~uint64_t{0};
+  const uint64_t queens = sets[kind_white_queen + c];
+  const uint64_t rooks = sets[kind_white_rook + c];
+  const uint64_t bishops = sets[kind_white_bishop + c];
+  uint64_t lined = ((diagonal_lines(target) & (bishops | queens)) | (straight_lines(target) & (rooks | queens))) & keep;
+  uint64_t sliders = 0;
+  for (; lined; lined &= lined - 1) {
+    const int index = std::countr_zero(lined);
+    const square f = square_of_index[index];
+    if (!(squares_between(target, f, line_direction(f - target)) & pos.occupied)) sliders |= uint64_t{1} << index;
+  }
+  const uint64_t king = king_reach(target) & sets[kind_white_king + c] & keep;
+  const uint64_t knights = knight_reach(target) & sets[kind_white_knight + c] & keep;
+  const uint64_t pieces = king | sliders | knights;
+  // The new men go after the ones already listed; the two runs are merged below.
+  const int held = list.count;
+  square* found = list.squares + held;
+  int count = 0;
+  if ((pieces & (pieces - 1)) == 0) {
+    // None or one: no order to keep.
+    if (pieces) found[count++] = square_of_index[std::countr_zero(pieces)];
+  } else {
+    if (king) found[count++] = square_of_index[std::countr_zero(king)];
+    append_in_list_order(found, count, sliders & queens, pos);
+    append_in_list_order(found, count, sliders & rooks, pos);
+    append_in_list_order(found, count, sliders & bishops, pos);
+    append_in_list_order(found, count, knights, pos);
+  }
+  if (held != 0 && count != 0) {
+    // Men already listed (hidden ones) stay ahead of new men of the same code. The merge writes
+    // behind its read position in the new run, so only the held men need a copy.
+    square early[32];
+    for (int i = 0; i < held; ++i) early[i] = list.squares[i];
+    int i = 0, j = 0, k = 0;
+    while (i < held && j < count)
+      list.squares[k++] = pos.cells[early[i]] >= pos.cells[found[j]] ? early[i++] : found[j++];
+    while (i < held) list.squares[k++] = early[i++];
+  }
+  list.count = held + count;
+
+  // Pawns have the lowest code, so they go last, after any man already listed.
   const square behind = target - pawn_step[c];
-  if (pos.cells[behind + 1] == pawn_of_colour[c]) attacker_insert(list, behind + 1, pos);
-  if (pos.cells[behind - 1] == pawn_of_colour[c]) attacker_insert(list, behind - 1, pos);
+  const int pawn = pawn_of_colour[c];
+  if (pos.cells[behind + 1] == pawn && behind + 1 != skip) list.squares[list.count++] = behind + 1;
+  if (pos.cells[behind - 1] == pawn && behind - 1 != skip) list.squares[list.count++] = behind - 1;
+}
+
+// Whether a man of colour c could reach the target on some board: a pawn, knight or king that
+// attacks it, or a bishop, rook or queen on one of its lines whatever stands in between.
+inline bool target_in_reach(const position& pos, colour c, square target) {
+  const uint64_t* sets = pos.kind_set;
+  const uint64_t queens = sets[kind_white_queen + c];
+  const uint64_t near = (knight_reach(target) & sets[kind_white_knight + c]) |
+                        (king_reach(target) & sets[kind_white_king + c]) |
+                        (diagonal_lines(target) & (sets[kind_white_bishop + c] | queens)) |
+                        (straight_lines(target) & (sets[kind_white_rook + c] | queens));
+  const square behind = target - pawn_step[c];
+  return near != 0 || pos.cells[behind + 1] == pawn_of_colour[c] || pos.cells[behind - 1] == pawn_of_colour[c];
 }
 
 // Takes the least valuable attacker off the list.
@@ -47,18 +131,14 @@ void attacker_insert(attacker_list& list, square s, const position& pos) {
 }
 
 void hidden_attacker_add(attacker_list lists[2], const position& pos, square s, square target) {
-  const int step = line_step[target - s];
-  if (step == 0) return;
-  const square behind = line_stop(pos.occupied, s, direction_of_step(-step));
-  const int code = pos.cells[behind];
-  if (code & slider_of_step[step]) attacker_insert(lists[colour_of(code)], behind, pos);
+  hidden_add(lists, pos, s, target);
 }
 
 int exchange_reply(attacker_list lists[2], const position& pos, colour c, square target, int value) {
   if (lists[c].count == 0) return 0;
   const square q = attacker_take(lists[c]);
   if (q == 0) return 0;
-  hidden_attacker_add(lists, pos, q, target);
+  hidden_add(lists, pos, q, target);
   if (value == king_exchange_value) return king_exchange_value;  // the last capture left a king en prise
   int recapturer = piece_value[pos.cells[q]];
   if (recapturer == pawn_exchange_value && back_rank_flag[target]) {
@@ -78,31 +158,27 @@ int exchange_value(move m, const position& pos) {
   if (move_is_promotion(m)) mover = promotion_piece[(m >> 12) & 3] | ((to >> 4) == 11 ? flag_white : flag_black);
   int moved = piece_value[mover];
 
-  attacker_list lists[2];
-  lists[0].count = lists[1].count = 0;
-  if (line_step[to - from] != 0) hidden_attacker_add(lists, pos, from, to);
-
   int gain = piece_value[pos.cells[to]];
   if (move_is_promotion(m)) gain += moved - pawn_exchange_value;
-  if (move_kind(m) == move_en_passant) {
-    gain += pawn_exchange_value;
-    hidden_attacker_add(lists, pos, to ^ 16, to);
-  }
+  if (move_kind(m) == move_en_passant) gain += pawn_exchange_value;
 
-  attackers_collect(lists[o], pos, o, to);
+  // No man of o near enough to take back (a slider on a line of the target counts, even one
+  // hidden behind the mover): the gain stands.
+  if (!target_in_reach(pos, o, to)) return gain;
+
+  attacker_list lists[2];
+  lists[0].count = lists[1].count = 0;
+  hidden_add(lists, pos, from, to);
+  if (move_kind(m) == move_en_passant) hidden_add(lists, pos, to ^ 16, to);
+
+  attackers_collect(lists[o], pos, o, to, 0);
   if (lists[o].count == 0) return gain;
 
-  attackers_collect(lists[c], pos, c, to);
-  attacker_list& own = lists[c];
-  for (int i = 0; i < own.count; ++i) {
-    if (own.squares[i] != from) continue;
-    for (int j = i + 1; j < own.count; ++j) own.squares[j - 1] = own.squares[j];
-    --own.count;
-    break;
-  }
+  // The mover is already on its way: it is left out of its own side's list.
+  attackers_collect(lists[c], pos, c, to, from);
 
   const square q = attacker_take(lists[o]);
-  hidden_attacker_add(lists, pos, q, to);
+  hidden_add(lists, pos, q, to);
   if (moved == king_exchange_value) return gain - king_exchange_value;  // the king walks into an attack
 
   int recapturer = piece_value[pos.cells[q]];
