@@ -92,6 +92,8 @@ double tt_fullness();
 tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key);
 
 constexpr std::size_t tt_line_bytes = 64;
+// The entry array starts on a boundary of this many bytes (a large page of x86-64).
+constexpr std::size_t tt_page_bytes = std::size_t(2) << 20;
 
 // Starts loading the key's cluster into the cache ahead of its probe. The entries
 // start on a line boundary, so a cluster whose index is a multiple of four fills one
