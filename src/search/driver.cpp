@@ -45,6 +45,7 @@ void driver_prepare(int thread) {
   std::copy_n(root_moves.moves, root_moves.count, context.root.list.moves);
   std::copy_n(root_moves.scores, root_moves.count, context.root.list.scores);
   copy_root_position(context);
+  context.quiesce_floor = quiesce_check_floor.load(std::memory_order_relaxed);
 
   search_timer& timer = context.progress.timer;
   timer = search_timer{};

@@ -106,7 +106,7 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
   int stage_index;
   if (in_check)
     stage_index = stage_start_q_evasions;
-  else if (depth >= quiesce_check_floor.load(std::memory_order_relaxed))
+  else if (depth >= context.quiesce_floor)
     stage_index = stage_start_q_checks;
   else
     stage_index = stage_start_q_captures;

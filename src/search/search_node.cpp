@@ -175,12 +175,12 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
 int search_node(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int node_kind,
                 bool extended_capture, int thread) {
   const search_settings& settings = current_settings;
+  thread_context& context = thread_contexts[thread];
   if (depth <= 0) {
-    quiesce_check_floor.store(node_kind == node_pv ? -settings.check_plies : 1 - settings.check_plies,
-                              std::memory_order_relaxed);
+    // A principal-variation horizon looks one ply deeper for quiet checks.
+    context.quiesce_floor = node_kind == node_pv ? -settings.check_plies : 1 - settings.check_plies;
     return quiesce(pos, alpha, beta, 0, height, pv, thread);
   }
-  thread_context& context = thread_contexts[thread];
   node_enter(context, pv, height, thread);
 
   if (draw_by_rule(pos)) return 0;

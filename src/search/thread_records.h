@@ -94,6 +94,10 @@ struct root_line {
 struct thread_context {
   position pos;  // the thread's own copy of the root position
   search_progress progress;
+  // Lowest quiescence depth that still tries quiet checks: taken from
+  // quiesce_check_floor when the thread starts a search, then moved by this thread's
+  // horizon nodes only, so the two threads of kelm_dual never write shared memory for it.
+  int quiesce_floor;
   thread_control control;
   root_move_list root;
   root_line lines[max_multipv_lines];

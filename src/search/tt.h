@@ -47,7 +47,9 @@ struct transposition_table {
   uint32_t index_mask = 0;      // power of two minus one
   int generation = 0;           // 0..15; written only while no search runs
   int age_of[16] = {};          // (generation - g) mod 16
-  std::atomic<uint32_t> fresh_count{0};  // entries brought into this generation
+  // Entries brought into this generation. Both threads of kelm_dual bump it, so it has
+  // a cache line of its own: the fields above are read at every probe and store.
+  alignas(64) std::atomic<uint32_t> fresh_count{0};
 };
 
 // The table of the process.

@@ -30,6 +30,7 @@ void search_setup() {
   history_reset(0);
   thread_context& context = thread_contexts[0];
   context.control.poll_countdown = INT_MAX;  // never reach the periodic check
+  context.quiesce_floor = quiesce_check_floor.load();
   context.progress.iteration_depth = 8;
 }
 

@@ -244,11 +244,31 @@ TEST_F(Quiesce, StandPatAtOrAboveBetaReturnsAtOnce) {
 
 TEST_F(Quiesce, QuietChecksOnlyAboveTheFloor) {
   position& pos = set_position("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-  quiesce_check_floor.store(0);
+  thread_contexts[0].quiesce_floor = 0;
   EXPECT_EQ(quiesce(pos, -30000, 30000, 0, 0, pv, 0), 30000 - 1);
   EXPECT_EQ(move_text(pv[0]), "a1a8");
-  quiesce_check_floor.store(1);  // captures only: the mate is not seen
+  thread_contexts[0].quiesce_floor = 1;  // captures only: the mate is not seen
   EXPECT_LT(quiesce(pos, -30000, 30000, 0, 0, pv, 0), 3000);
+}
+
+// A horizon node sets its own thread's floor (one ply lower in an open window) and
+// leaves the process-wide start value and the other thread's floor alone.
+TEST_F(Quiesce, HorizonMovesOnlyItsOwnThreadsFloor) {
+  position& pos = set_position("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  const int start = quiesce_check_floor.load();
+  const int check_plies = current_settings.check_plies;
+  thread_contexts[1].quiesce_floor = 7;
+  const struct {
+    int node_kind;
+    int floor;
+  } cases[] = {{node_pv, -check_plies}, {node_cut, 1 - check_plies}, {node_all, 1 - check_plies}};
+  for (const auto& c : cases) {
+    thread_contexts[0].quiesce_floor = 9;
+    search_node(pos, -30000, 30000, 0, 0, pv, c.node_kind, false, 0);
+    EXPECT_EQ(thread_contexts[0].quiesce_floor, c.floor) << "node kind " << c.node_kind;
+  }
+  EXPECT_EQ(quiesce_check_floor.load(), start);
+  EXPECT_EQ(thread_contexts[1].quiesce_floor, 7);
 }
 
 TEST_F(Quiesce, MatedOrStalematedWithoutEvaluation) {
