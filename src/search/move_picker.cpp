@@ -135,12 +135,6 @@ bool stage_fill(move_picker& picker, int thread) {
 
 }  // namespace
 
-int picker_history_value(const move_picker& picker, int thread) {
-  if (picker.history_slot < 0) return history_value_max;
-  const thread_context& context = thread_contexts[thread];
-  return context.history_hits[picker.history_slot] * history_value_max / context.history_tries[picker.history_slot];
-}
-
 move picker_next(move_picker& picker, int thread) {
   position& pos = *picker.pos;
   for (;;) {

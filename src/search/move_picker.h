@@ -7,6 +7,7 @@
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "search/thread_records.h"
 
 
 // Stage codes of the pickers (main search here, quiescence in quiesce.cpp).
@@ -59,7 +60,21 @@ constexpr int history_value_max = 16384;
 
 // 0..16384: for the last move handed out by QUIETS, history_hits * 16384 / history_tries
 // of that move; 16384 for every other move. Computed only where the search asks.
-int picker_history_value(const move_picker& picker, int thread);
+inline int picker_history_value(const move_picker& picker, int thread) {
+  if (picker.history_slot < 0) return history_value_max;
+  const thread_context& context = thread_contexts[thread];
+  return context.history_hits[picker.history_slot] * history_value_max / context.history_tries[picker.history_slot];
+}
+
+// picker_history_value(picker, thread) < limit, without the division: for a whole
+// limit, hits * 16384 / tries (rounded down) is below it exactly when hits * 16384 is
+// below limit * tries.
+inline bool picker_history_below(const move_picker& picker, int thread, int limit) {
+  if (picker.history_slot < 0) return history_value_max < limit;
+  const thread_context& context = thread_contexts[thread];
+  return int64_t(context.history_hits[picker.history_slot]) * history_value_max <
+         int64_t(limit) * context.history_tries[picker.history_slot];
+}
 
 // Prepares the picker of a node. In check the legal evasions are generated, scored
 // and sorted at once (list.count tells a single-reply node).

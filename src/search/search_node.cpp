@@ -316,23 +316,27 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
   bool tactical_phase = true;
   bool have_futility = false;
   int futility_value = 0;
+  // Move-count pruning skips late quiet moves whose cutoff record is below this.
+  const bool count_pruning = !pv_node && depth <= 6;
+  const int history_limit = count_pruning ? 2 * settings.history_threshold / (depth + depth % 2) : 0;
+  const bool futility_depth = settings.use_futility && !pv_node && depth <= 5;
+  const bool reduction_depth = settings.use_history_pruning && depth >= 3;
   for (move m; (m = picker_next(picker, thread)) != 0;) {
     bool child_extended;
     int new_depth = new_depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
     bool reduced = false;
 
     if (!in_check && new_depth < depth) {
-      // In a principal-variation node the depth rule only reduces a move once it has
-      // found that the move makes no passed pawn.
-      const bool passed = !pv_node && move_makes_passed_pawn(pos, m);
-      if (!passed) {
+      const bool quiet = !move_is_tactical(pos, m);
+      // A move no rule below could touch needs no passed-pawn test. In a
+      // principal-variation node a passed pawn move has been extended already.
+      const bool may_prune = (count_pruning && played >= depth + 1) || (futility_depth && quiet) ||
+                             (reduction_depth && played >= 3);
+      if (may_prune && !(!pv_node && move_makes_passed_pawn(pos, m))) {
         // Move-count pruning: late quiet moves with a poor cutoff record.
-        if (!pv_node && depth <= 6 && played >= depth + 1 &&
-            picker_history_value(picker, thread) < 2 * settings.history_threshold / (depth + depth % 2))
-          continue;
-        const bool quiet = !move_is_tactical(pos, m);
+        if (count_pruning && played >= depth + 1 && picker_history_below(picker, thread, history_limit)) continue;
         // Futility pruning: a quiet move that cannot lift the evaluation over alpha.
-        if (settings.use_futility && !pv_node && depth <= 5 && quiet) {
+        if (futility_depth && quiet) {
           if (!have_futility) {
             const int margin = depth == 1 ? settings.futility_margin : settings.ext_futility_margin + 100 * (depth % 2);
             futility_value = node_eval() + margin;
@@ -348,7 +352,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
         }
         // Late-move reduction: the first quiet move reached here (often a killer) ends
         // the tactical phase and is itself reduced, and so is every move after it.
-        if (settings.use_history_pruning && played >= 3 && depth >= 3) {
+        if (reduction_depth && played >= 3) {
           if (tactical_phase && quiet) tactical_phase = false;
           if (!tactical_phase && (!pv_node || played >= 6)) {
             reduced = true;
