@@ -72,6 +72,8 @@ void picker_init(move_picker& picker, position& pos, const check_set& checkers, 
   picker.checkers = &checkers;
   picker.next_index = 0;
   picker.history_slot = -1;
+  picker.defer_quiet_legality = false;
+  picker.last_unchecked = false;
   picker.bad_captures.count = 0;
   if (checkers.count > 0) {
     movegen_evasions(picker.list, pos, checkers, true, false);
@@ -167,6 +169,11 @@ move picker_next(move_picker& picker, int thread) {
           break;
         case stage_quiets:
           if (m == picker.tt_move || m == picker.killer_1 || m == picker.killer_2) break;
+          if (picker.defer_quiet_legality) {
+            picker.history_slot = history_index(pos, m);
+            picker.last_unchecked = true;
+            return m;
+          }
           if (move_keeps_king_safe(m, pos)) {
             picker.history_slot = history_index(pos, m);
             return m;

@@ -50,6 +50,11 @@ struct move_picker {
   int list_kind;      // the stage that filled list
   int next_index;     // next element of list to hand out
   int history_slot;   // history index of a move handed out by QUIETS, -1 for any other move
+  // Set by a caller that prunes late quiet moves: QUIETS then hands its moves out
+  // pseudo-legal, with last_unchecked set, and the caller tests the king's safety only
+  // for a move it does not skip.
+  bool defer_quiet_legality;
+  bool last_unchecked;  // the last move handed out still needs move_keeps_king_safe
   position* pos;
   const check_set* checkers;
   move_list list;

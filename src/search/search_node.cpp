@@ -311,6 +311,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
 
   move_picker picker;
   picker_init(picker, pos, checks, depth, height, tt_move, thread);
+  picker.defer_quiet_legality = true;  // many late quiet moves are pruned unmade
   const bool single_reply = in_check && picker.list.count == 1;
 
   bool tactical_phase = true;
@@ -325,6 +326,10 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     bool child_extended;
     int new_depth = new_depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
     bool reduced = false;
+    // A quiet move still to be tested for legality; tested before anything it does
+    // can count (futility's best value, the end of the tactical phase, the search).
+    bool unchecked = picker.last_unchecked;
+    picker.last_unchecked = false;
 
     if (!in_check && new_depth < depth) {
       const bool quiet = !move_is_tactical(pos, m);
@@ -335,6 +340,10 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
       if (may_prune && !(!pv_node && move_makes_passed_pawn(pos, m))) {
         // Move-count pruning: late quiet moves with a poor cutoff record.
         if (count_pruning && played >= depth + 1 && picker_history_below(picker, thread, history_limit)) continue;
+        if (unchecked) {
+          if (!move_keeps_king_safe(m, pos)) continue;
+          unchecked = false;
+        }
         // Futility pruning: a quiet move that cannot lift the evaluation over alpha.
         if (futility_depth && quiet) {
           if (!have_futility) {
@@ -361,6 +370,8 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
         }
       }
     }
+
+    if (unchecked && !move_keeps_king_safe(m, pos)) continue;
 
     undo_record undo;
     board_make_move(pos, m, undo);
