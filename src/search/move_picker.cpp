@@ -122,7 +122,7 @@ bool stage_fill(move_picker& picker, int thread) {
         const uint16_t* history = thread_contexts[thread].history_score;
         for (int i = 0; i < list.count; ++i)
           list.scores[i] = int16_t(history[history_index(pos, list.moves[i])] - 24000);
-        list_sort(list);
+        list_sort_above(list, -24000);
       }
       return true;
     case stage_bad_captures:

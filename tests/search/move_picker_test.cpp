@@ -221,6 +221,35 @@ TEST_F(MovePicker, SortIsStableHighestFirst) {
   EXPECT_EQ(list.scores[7], -32768);
 }
 
+// Setting the lowest-scored moves aside first gives exactly the order of the plain sort,
+// sentinel included: lists with none, some or only moves at the floor, and full ones.
+TEST_F(MovePicker, SortAboveTheFloorMatchesThePlainSort) {
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+  for (int count : {0, 1, 2, 5, 37, 255, 256}) {
+    for (int floor_share : {0, 1, 2, 4}) {
+      move_list plain;
+      plain.count = count;
+      for (int i = 0; i < count; ++i) {
+        plain.moves[i] = move(i + 1);
+        const bool at_floor = floor_share != 0 && (next() >> 8) % 4 < uint32_t(floor_share);
+        plain.scores[i] = int16_t(at_floor ? -24000 : -24000 + 1 + int((next() >> 8) % 40));
+      }
+      move_list split = plain;
+      list_sort(plain);
+      list_sort_above(split, -24000);
+      ASSERT_EQ(split.count, count);
+      for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(split.moves[i], plain.moves[i]) << count << " " << floor_share << " at " << i;
+        EXPECT_EQ(split.scores[i], plain.scores[i]) << count << " " << floor_share << " at " << i;
+      }
+      if (count < 256) {
+        EXPECT_EQ(split.scores[count], -32768);
+      }
+    }
+  }
+}
+
 class History : public ::testing::Test {
  protected:
   void SetUp() override {
