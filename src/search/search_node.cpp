@@ -137,6 +137,22 @@ void ordering_update(int thread, const position& pos, int height, int depth, mov
   history_credit(thread, pos, best_move);
 }
 
+// The quiescence search takes over at depth 0; a principal-variation horizon looks one
+// ply deeper for quiet checks.
+inline int horizon(position& pos, int alpha, int beta, int height, uint16_t* pv, int node_kind, int thread) {
+  const int check_plies = current_settings.check_plies;
+  thread_contexts[thread].quiesce_floor = node_kind == node_pv ? -check_plies : 1 - check_plies;
+  return quiesce(pos, alpha, beta, 0, height, pv, thread);
+}
+
+// search_node for a child, with the horizon handled here so that a child at depth 0
+// costs no main-search frame.
+inline int search_child(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int node_kind,
+                        bool extended_capture, int thread) {
+  if (depth <= 0) return horizon(pos, alpha, beta, height, pv, node_kind, thread);
+  return search_node(pos, alpha, beta, depth, height, pv, node_kind, extended_capture, thread);
+}
+
 }  // namespace
 
 int search_verify(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, move tt_move,
@@ -157,7 +173,7 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
     board_make_move(pos, m, undo);
     if (new_depth > 0) tt_prefetch(pos.hash);
     const int value =
-        -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_all, child_extended, thread);
+        -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_all, child_extended, thread);
     board_unmake_move(pos, m, undo);
     if (value > best) {
       best = value;
@@ -174,13 +190,9 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
 
 int search_node(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int node_kind,
                 bool extended_capture, int thread) {
+  if (depth <= 0) return horizon(pos, alpha, beta, height, pv, node_kind, thread);
   const search_settings& settings = current_settings;
   thread_context& context = thread_contexts[thread];
-  if (depth <= 0) {
-    // A principal-variation horizon looks one ply deeper for quiet checks.
-    context.quiesce_floor = node_kind == node_pv ? -settings.check_plies : 1 - settings.check_plies;
-    return quiesce(pos, alpha, beta, 0, height, pv, thread);
-  }
   node_enter(context, pv, height, thread);
 
   if (draw_by_rule(pos)) return 0;
@@ -268,7 +280,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
       const int null_depth = depth - settings.null_reduction - 1;
       if (null_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
       const int value =
-          -search_node(pos, -beta, -beta + 1, null_depth, height + 1, child_pv, -node_kind, false, thread);
+          -search_child(pos, -beta, -beta + 1, null_depth, height + 1, child_pv, -node_kind, false, thread);
       board_unmake_null(pos, undo);
       if (value >= beta) {
         if (!settings.use_verification || depth <= settings.verify_reduction ||
@@ -378,18 +390,18 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     if (new_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
     int value;
     if (!pv_node) {
-      value = -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, -node_kind, child_extended, thread);
+      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, -node_kind, child_extended, thread);
       if (reduced && value >= beta)
-        value = -search_node(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, -node_kind, child_extended,
+        value = -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, -node_kind, child_extended,
                              thread);
     } else if (best == -32767) {
-      value = -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
+      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
     } else {
-      value = -search_node(pos, -alpha - 1, -alpha, new_depth, height + 1, child_pv, node_cut, child_extended, thread);
+      value = -search_child(pos, -alpha - 1, -alpha, new_depth, height + 1, child_pv, node_cut, child_extended, thread);
       if (value > alpha)
-        value = -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
+        value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
       if (reduced && value >= beta)
-        value = -search_node(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, node_pv, child_extended,
+        value = -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, node_pv, child_extended,
                              thread);
     }
     board_unmake_move(pos, m, undo);
