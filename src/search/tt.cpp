@@ -115,22 +115,6 @@ tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key) {
   return tt_cluster{table.entries + (uint32_t(key) & table.index_mask)};
 }
 
-bool tt_probe(uint64_t key, tt_probe_result& out) {
-  tt_entry* cluster = tt_cluster_of(tt_table, key).first;
-  for (int i = 0; i < tt_cluster_size; ++i) {
-    if (tt_load(cluster[i].key) == key) {
-      const uint64_t data = tt_load(cluster[i].data);
-      out.best = tt_data_move(data);
-      out.depth = tt_data_depth(data);
-      out.bound = tt_data_bound(data);
-      out.value = tt_data_value(data);
-      return true;
-    }
-  }
-  out = tt_probe_result{0, 0, 0, 0};
-  return false;
-}
-
 void tt_store(uint64_t key, move m, int depth, int bound, int table_value) {
   transposition_table& table = tt_table;
   tt_entry* cluster = tt_cluster_of(table, key).first;
