@@ -42,9 +42,9 @@ extern search_limits current_limits;
 // The search switches of the current search, shared by all search threads.
 extern search_settings current_settings;
 
-// Lowest quiescence depth at which checking moves are still generated; the main
-// search moves it at its horizon nodes. Both search threads write it, so it is
-// atomic; relaxed loads and stores are enough.
+// Lowest quiescence depth at which checking moves are still generated, as a search
+// starts: each search thread copies it into its own record when it begins and moves
+// only that copy at its horizon nodes. Atomic, as the helper thread reads it.
 extern std::atomic<int> quiesce_check_floor;
 
 // Fills current_settings from the options and sets quiesce_check_floor. search_start
