@@ -24,7 +24,30 @@
 #include "shell/search_limits.h"
 #include "shell/time_control.h"
 
-bool move_gives_check(position& pos, move m) {
+bool move_makes_passed_pawn(const position& pos, move m) {
+  const square from = move_from(m);
+  if ((pos.cells[from] & mask_pawn) == 0) return false;
+  const int side = pos.side;
+  const int other = side ^ 1;
+  const square to = move_to(m);
+  const int file = to & 15;
+  const int rank = (to >> 4) ^ rank_flip[side];  // own frame, 4..11
+  // Own-frame ranks above `rank` are bits rank - 3 .. 7 of own masks, and bits below
+  // 11 - rank of the opponent's masks.
+  const int own_ahead = ~((1 << (rank - 3)) - 1) & 0xFF;
+  const int enemy_ahead = (1 << (11 - rank)) - 1;
+  if ((pos.pawn_rank_bits[side][file] & own_ahead) != 0) return false;
+  if ((pos.pawn_rank_bits[other][file] & enemy_ahead) != 0) return false;
+  if ((pos.pawn_rank_bits[other][file - 1] & enemy_ahead) != 0) return false;
+  if ((pos.pawn_rank_bits[other][file + 1] & enemy_ahead) != 0) return false;
+  return true;
+}
+
+namespace {
+
+// The bodies of move_gives_check and new_depth_for_move, inlined where the main search
+// asks them for every move.
+inline bool gives_check(position& pos, move m) {
   const int side = pos.side;
   if (move_kind(m) != 0) {
     // Castles, promotions and en passant: play it and look.
@@ -58,27 +81,8 @@ bool move_gives_check(position& pos, move m) {
   return (behind & (side + 1)) != 0 && (behind & slider_of_step[line]) != 0;
 }
 
-bool move_makes_passed_pawn(const position& pos, move m) {
-  const square from = move_from(m);
-  if ((pos.cells[from] & mask_pawn) == 0) return false;
-  const int side = pos.side;
-  const int other = side ^ 1;
-  const square to = move_to(m);
-  const int file = to & 15;
-  const int rank = (to >> 4) ^ rank_flip[side];  // own frame, 4..11
-  // Own-frame ranks above `rank` are bits rank - 3 .. 7 of own masks, and bits below
-  // 11 - rank of the opponent's masks.
-  const int own_ahead = ~((1 << (rank - 3)) - 1) & 0xFF;
-  const int enemy_ahead = (1 << (11 - rank)) - 1;
-  if ((pos.pawn_rank_bits[side][file] & own_ahead) != 0) return false;
-  if ((pos.pawn_rank_bits[other][file] & enemy_ahead) != 0) return false;
-  if ((pos.pawn_rank_bits[other][file - 1] & enemy_ahead) != 0) return false;
-  if ((pos.pawn_rank_bits[other][file + 1] & enemy_ahead) != 0) return false;
-  return true;
-}
-
-int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
-                       bool& extended_out) {
+inline int depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
+                          bool& extended_out) {
   extended_out = false;
   const int victim = pos.cells[move_to(m)];
   // Open window: a piece capture that leaves a pawn ending or next to nothing.
@@ -88,7 +92,7 @@ int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool
     if (a + b == 3 || (a == 3 && b == 2) || (a == 2 && b == 3)) return depth;
   }
   if (single_reply) return depth;  // the only move out of check
-  if (move_gives_check(pos, m)) {  // checks, unless they throw material away
+  if (gives_check(pos, m)) {  // checks, unless they throw material away
     if (pv_node || exchange_value(m, pos) >= -100) return depth;
     return depth - 1;
   }
@@ -100,6 +104,15 @@ int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool
     return depth;
   }
   return depth - 1;
+}
+
+}  // namespace
+
+bool move_gives_check(position& pos, move m) { return gives_check(pos, m); }
+
+int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
+                       bool& extended_out) {
+  return depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, extended_out);
 }
 
 namespace {
@@ -336,7 +349,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
   const bool reduction_depth = settings.use_history_pruning && depth >= 3;
   for (move m; (m = picker_next(picker, thread)) != 0;) {
     bool child_extended;
-    int new_depth = new_depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
+    int new_depth = depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
     bool reduced = false;
     // A quiet move still to be tested for legality; tested before anything it does
     // can count (futility's best value, the end of the tactical phase, the search).
