@@ -8,14 +8,6 @@
 #include "search/move_sort.h"
 #include "search/thread_records.h"
 
-int capture_score(const position& pos, move m) {
-  const int victim = pos.cells[move_to(m)];
-  if (victim != 0) return 6 * type_of_piece[victim] - type_of_piece[pos.cells[move_from(m)]] + 5;
-  if (move_kind(m) == move_en_passant) return 5;
-  // Promotion onto an empty square: the promotion field 0..3 is knight..queen, types 1..4.
-  return ((m >> 12) & 3) + 1 - 5;
-}
-
 bool killer_is_playable(position& pos, move m) {
   const int kind = move_kind(m);
   if (kind == move_castle) {

@@ -103,7 +103,13 @@ inline bool move_is_tactical(const position& pos, move m) {
 
 // Capture-stage score: en passant 5, capture 6 * victim type - mover type + 5,
 // promotion onto an empty square promoted type - 5.
-int capture_score(const position& pos, move m);
+inline int capture_score(const position& pos, move m) {
+  const int victim = pos.cells[move_to(m)];
+  if (victim != 0) return 6 * type_of_piece[victim] - type_of_piece[pos.cells[move_from(m)]] + 5;
+  if (move_kind(m) == move_en_passant) return 5;
+  // Promotion onto an empty square: the promotion field 0..3 is knight..queen, types 1..4.
+  return ((m >> 12) & 3) + 1 - 5;
+}
 
 // Whether a killer is a pseudo-legal quiet move of the position.
 bool killer_is_playable(position& pos, move m);

@@ -24,63 +24,9 @@
 #include "shell/search_limits.h"
 #include "shell/time_control.h"
 
-bool move_makes_passed_pawn(const position& pos, move m) {
-  const square from = move_from(m);
-  if ((pos.cells[from] & mask_pawn) == 0) return false;
-  const int side = pos.side;
-  const int other = side ^ 1;
-  const square to = move_to(m);
-  const int file = to & 15;
-  const int rank = (to >> 4) ^ rank_flip[side];  // own frame, 4..11
-  // Own-frame ranks above `rank` are bits rank - 3 .. 7 of own masks, and bits below
-  // 11 - rank of the opponent's masks.
-  const int own_ahead = ~((1 << (rank - 3)) - 1) & 0xFF;
-  const int enemy_ahead = (1 << (11 - rank)) - 1;
-  if ((pos.pawn_rank_bits[side][file] & own_ahead) != 0) return false;
-  if ((pos.pawn_rank_bits[other][file] & enemy_ahead) != 0) return false;
-  if ((pos.pawn_rank_bits[other][file - 1] & enemy_ahead) != 0) return false;
-  if ((pos.pawn_rank_bits[other][file + 1] & enemy_ahead) != 0) return false;
-  return true;
-}
-
 namespace {
 
-// The bodies of move_gives_check and new_depth_for_move, inlined where the main search
-// asks them for every move.
-inline bool gives_check(position& pos, move m) {
-  const int side = pos.side;
-  if (move_kind(m) != 0) {
-    // Castles, promotions and en passant: play it and look.
-    undo_record undo;
-    board_make_move(pos, m, undo);
-    const bool check = square_attacked(pos, king_square(pos, side ^ 1), side);
-    board_unmake_move(pos, m, undo);
-    return check;
-  }
-  const square from = move_from(m);
-  const square to = move_to(m);
-  const square king = king_square(pos, side ^ 1);
-  const int mover = pos.cells[from];
-
-  // Direct check from the destination (the from-square counts as empty).
-  const int direct = king - to;
-  if ((mover & mask_pawn) != 0) {
-    if (direct == pawn_step[side] - 1 || direct == pawn_step[side] + 1) return true;
-  } else if ((mover & flag_king) == 0 && (mover & attacker_mask[direct]) != 0) {
-    if ((mover & flag_knight) != 0) return true;
-    const uint64_t between = squares_between(to, king, direction_of_step(attack_step[direct]));
-    if ((between & pos.occupied & ~square_bit(from)) == 0) return true;
-  }
-
-  // Discovered check: the man leaves a line between the king and a friendly slider.
-  const int line = line_step[from - king];
-  if (line == 0 || line_step[to - king] == line) return false;
-  const int direction = direction_of_step(line);
-  if ((squares_between(king, from, direction) & pos.occupied) != 0) return false;
-  const int behind = pos.cells[line_stop(pos.occupied, from, direction)];
-  return (behind & (side + 1)) != 0 && (behind & slider_of_step[line]) != 0;
-}
-
+// The body of new_depth_for_move, inlined where the main search asks it for every move.
 inline int depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
                           bool& extended_out) {
   extended_out = false;
@@ -92,7 +38,7 @@ inline int depth_for_move(int depth, move m, position& pos, bool single_reply, b
     if (a + b == 3 || (a == 3 && b == 2) || (a == 2 && b == 3)) return depth;
   }
   if (single_reply) return depth;  // the only move out of check
-  if (gives_check(pos, m)) {  // checks, unless they throw material away
+  if (move_gives_check(pos, m)) {  // checks, unless they throw material away
     if (pv_node || exchange_value(m, pos) >= -100) return depth;
     return depth - 1;
   }
@@ -107,8 +53,6 @@ inline int depth_for_move(int depth, move m, position& pos, bool single_reply, b
 }
 
 }  // namespace
-
-bool move_gives_check(position& pos, move m) { return gives_check(pos, m); }
 
 int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
                        bool& extended_out) {
