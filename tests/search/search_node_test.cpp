@@ -2,6 +2,9 @@
 // and the quiescence search's stand pat, checks floor and stalemate shortcut.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "board/evasions.h"
 #include "board/make_move.h"
 #include "eval/evaluate.h"
@@ -10,6 +13,7 @@
 #include "search/tt.h"
 #include "search_fixture.h"
 #include "shell/search_limits.h"
+#include "support/paths.h"
 
 using namespace search_test;
 
@@ -205,6 +209,27 @@ TEST_F(SearchNode, GivesCheckCoversDirectDiscoveredAndSpecialMoves) {
     position& pos = set_position(r.fen);
     EXPECT_EQ(move_gives_check(pos, find_move(pos, r.m)), r.check) << r.fen << " " << r.m;
   }
+}
+
+// The quiescence search skips delta pruning for its quiet checks because every one of
+// them gives check; the generator and the test must agree on that.
+TEST_F(SearchNode, EveryGeneratedQuietCheckGivesCheck) {
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
+  std::ifstream in(path);
+  std::string line;
+  int checks = 0;
+  while (std::getline(in, line)) {
+    const std::string fen = line.substr(0, line.find(';'));
+    position& pos = set_position(fen.c_str());
+    check_set checkers;
+    board_checkers(pos, checkers);
+    if (checkers.count > 0) continue;  // the quiescence search asks for them out of check only
+    move_list list;
+    movegen_checks_and_castles(list, pos);
+    for (int i = 0; i < list.count; ++i, ++checks)
+      EXPECT_TRUE(move_gives_check(pos, list.moves[i])) << fen << " " << move_text(list.moves[i]);
+  }
+  EXPECT_GT(checks, 50);  // the file holds 64 of them
 }
 
 TEST_F(SearchNode, PassedPawnMoves) {
