@@ -8,14 +8,6 @@
 #include "search/move_sort.h"
 #include "search/thread_records.h"
 
-int capture_score(const position& pos, move m) {
-  const int victim = pos.cells[move_to(m)];
-  if (victim != 0) return 6 * type_of_piece[victim] - type_of_piece[pos.cells[move_from(m)]] + 5;
-  if (move_kind(m) == move_en_passant) return 5;
-  // Promotion onto an empty square: the promotion field 0..3 is knight..queen, types 1..4.
-  return ((m >> 12) & 3) + 1 - 5;
-}
-
 bool killer_is_playable(position& pos, move m) {
   const int kind = move_kind(m);
   if (kind == move_castle) {
@@ -72,6 +64,8 @@ void picker_init(move_picker& picker, position& pos, const check_set& checkers, 
   picker.checkers = &checkers;
   picker.next_index = 0;
   picker.history_slot = -1;
+  picker.defer_quiet_legality = false;
+  picker.last_unchecked = false;
   picker.bad_captures.count = 0;
   if (checkers.count > 0) {
     movegen_evasions(picker.list, pos, checkers, true, false);
@@ -120,7 +114,7 @@ bool stage_fill(move_picker& picker, int thread) {
         const uint16_t* history = thread_contexts[thread].history_score;
         for (int i = 0; i < list.count; ++i)
           list.scores[i] = int16_t(history[history_index(pos, list.moves[i])] - 24000);
-        list_sort(list);
+        list_sort_above(list, -24000);
       }
       return true;
     case stage_bad_captures:
@@ -134,12 +128,6 @@ bool stage_fill(move_picker& picker, int thread) {
 }
 
 }  // namespace
-
-int picker_history_value(const move_picker& picker, int thread) {
-  if (picker.history_slot < 0) return history_value_max;
-  const thread_context& context = thread_contexts[thread];
-  return context.history_hits[picker.history_slot] * history_value_max / context.history_tries[picker.history_slot];
-}
 
 move picker_next(move_picker& picker, int thread) {
   position& pos = *picker.pos;
@@ -173,6 +161,11 @@ move picker_next(move_picker& picker, int thread) {
           break;
         case stage_quiets:
           if (m == picker.tt_move || m == picker.killer_1 || m == picker.killer_2) break;
+          if (picker.defer_quiet_legality) {
+            picker.history_slot = history_index(pos, m);
+            picker.last_unchecked = true;
+            return m;
+          }
           if (move_keeps_king_safe(m, pos)) {
             picker.history_slot = history_index(pos, m);
             return m;

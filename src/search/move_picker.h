@@ -7,6 +7,7 @@
 #include "board/attacks.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "search/thread_records.h"
 
 
 // Stage codes of the pickers (main search here, quiescence in quiesce.cpp).
@@ -49,6 +50,11 @@ struct move_picker {
   int list_kind;      // the stage that filled list
   int next_index;     // next element of list to hand out
   int history_slot;   // history index of a move handed out by QUIETS, -1 for any other move
+  // Set by a caller that prunes late quiet moves: QUIETS then hands its moves out
+  // pseudo-legal, with last_unchecked set, and the caller tests the king's safety only
+  // for a move it does not skip.
+  bool defer_quiet_legality;
+  bool last_unchecked;  // the last move handed out still needs move_keeps_king_safe
   position* pos;
   const check_set* checkers;
   move_list list;
@@ -59,7 +65,21 @@ constexpr int history_value_max = 16384;
 
 // 0..16384: for the last move handed out by QUIETS, history_hits * 16384 / history_tries
 // of that move; 16384 for every other move. Computed only where the search asks.
-int picker_history_value(const move_picker& picker, int thread);
+inline int picker_history_value(const move_picker& picker, int thread) {
+  if (picker.history_slot < 0) return history_value_max;
+  const thread_context& context = thread_contexts[thread];
+  return context.history_hits[picker.history_slot] * history_value_max / context.history_tries[picker.history_slot];
+}
+
+// picker_history_value(picker, thread) < limit, without the division: for a whole
+// limit, hits * 16384 / tries (rounded down) is below it exactly when hits * 16384 is
+// below limit * tries.
+inline bool picker_history_below(const move_picker& picker, int thread, int limit) {
+  if (picker.history_slot < 0) return history_value_max < limit;
+  const thread_context& context = thread_contexts[thread];
+  return int64_t(context.history_hits[picker.history_slot]) * history_value_max <
+         int64_t(limit) * context.history_tries[picker.history_slot];
+}
 
 // Prepares the picker of a node. In check the legal evasions are generated, scored
 // and sorted at once (list.count tells a single-reply node).
@@ -83,7 +103,13 @@ inline bool move_is_tactical(const position& pos, move m) {
 
 // Capture-stage score: en passant 5, capture 6 * victim type - mover type + 5,
 // promotion onto an empty square promoted type - 5.
-int capture_score(const position& pos, move m);
+inline int capture_score(const position& pos, move m) {
+  const int victim = pos.cells[move_to(m)];
+  if (victim != 0) return 6 * type_of_piece[victim] - type_of_piece[pos.cells[move_from(m)]] + 5;
+  if (move_kind(m) == move_en_passant) return 5;
+  // Promotion onto an empty square: the promotion field 0..3 is knight..queen, types 1..4.
+  return ((m >> 12) & 3) + 1 - 5;
+}
 
 // Whether a killer is a pseudo-legal quiet move of the position.
 bool killer_is_playable(position& pos, move m);

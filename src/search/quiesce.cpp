@@ -136,9 +136,10 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
       const move m = list.moves[i];
       // Delta pruning: a move that cannot lift the score over alpha by material is
       // not searched; its optimistic value still counts towards the best score.
+      // Every quiet check is exempt, so the checks stage skips the test.
       int delta = 0;
       bool delta_raises_best = false;
-      if (delta_on) {
+      if (delta_on && stage != stage_q_checks) {
         const square to = move_to(m);
         delta = futility_base;
         if (move_kind(m) == move_en_passant)

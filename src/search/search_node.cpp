@@ -24,55 +24,11 @@
 #include "shell/search_limits.h"
 #include "shell/time_control.h"
 
-bool move_gives_check(position& pos, move m) {
-  const int side = pos.side;
-  // Castles, promotions and en passant: play it and look.
-  if (move_kind(m) != 0) return move_checks_when_played(pos, m);
-  const square from = move_from(m);
-  const square to = move_to(m);
-  const square king = king_square(pos, side ^ 1);
-  const int mover = pos.cells[from];
+namespace {
 
-  // Direct check from the destination (the from-square counts as empty).
-  const int direct = king - to;
-  if ((mover & mask_pawn) != 0) {
-    if (direct == pawn_step[side] - 1 || direct == pawn_step[side] + 1) return true;
-  } else if ((mover & flag_king) == 0 && (mover & attacker_mask[direct]) != 0) {
-    if ((mover & flag_knight) != 0) return true;
-    const uint64_t between = squares_between(to, king, direction_of_step(attack_step[direct]));
-    if ((between & pos.occupied & ~square_bit(from)) == 0) return true;
-  }
-
-  // Discovered check: the man leaves a line between the king and a friendly slider.
-  const int line = line_step[from - king];
-  if (line == 0 || line_step[to - king] == line) return false;
-  const int direction = direction_of_step(line);
-  if ((squares_between(king, from, direction) & pos.occupied) != 0) return false;
-  const int behind = pos.cells[line_stop(pos.occupied, from, direction)];
-  return (behind & (side + 1)) != 0 && (behind & slider_of_step[line]) != 0;
-}
-
-bool move_makes_passed_pawn(const position& pos, move m) {
-  const square from = move_from(m);
-  if ((pos.cells[from] & mask_pawn) == 0) return false;
-  const int side = pos.side;
-  const int other = side ^ 1;
-  const square to = move_to(m);
-  const int file = to & 15;
-  const int rank = (to >> 4) ^ rank_flip[side];  // own frame, 4..11
-  // Own-frame ranks above `rank` are bits rank - 3 .. 7 of own masks, and bits below
-  // 11 - rank of the opponent's masks.
-  const int own_ahead = ~((1 << (rank - 3)) - 1) & 0xFF;
-  const int enemy_ahead = (1 << (11 - rank)) - 1;
-  if ((pos.pawn_rank_bits[side][file] & own_ahead) != 0) return false;
-  if ((pos.pawn_rank_bits[other][file] & enemy_ahead) != 0) return false;
-  if ((pos.pawn_rank_bits[other][file - 1] & enemy_ahead) != 0) return false;
-  if ((pos.pawn_rank_bits[other][file + 1] & enemy_ahead) != 0) return false;
-  return true;
-}
-
-int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
-                       bool& extended_out) {
+// The body of new_depth_for_move, inlined where the main search asks it for every move.
+inline int depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
+                          bool& extended_out) {
   extended_out = false;
   const int victim = pos.cells[move_to(m)];
   // Open window: a piece capture that leaves a pawn ending or next to nothing.
@@ -94,6 +50,13 @@ int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool
     return depth;
   }
   return depth - 1;
+}
+
+}  // namespace
+
+int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
+                       bool& extended_out) {
+  return depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, extended_out);
 }
 
 namespace {
@@ -131,6 +94,26 @@ void ordering_update(int thread, const position& pos, int height, int depth, mov
   history_credit(thread, pos, best_move);
 }
 
+// The quiescence search takes over at depth 0; a principal-variation horizon looks one
+// ply deeper for quiet checks.
+inline int horizon(position& pos, int alpha, int beta, int height, uint16_t* pv, int node_kind, int thread) {
+  const int check_plies = current_settings.check_plies;
+  const int floor = node_kind == node_pv ? -check_plies : 1 - check_plies;
+  // Both threads of kelm_dual read the floor at every quiescence node: it is written only when
+  // it changes, so that its cache line is not passed between the cores at every horizon.
+  if (quiesce_check_floor.load(std::memory_order_relaxed) != floor)
+    quiesce_check_floor.store(floor, std::memory_order_relaxed);
+  return quiesce(pos, alpha, beta, 0, height, pv, thread);
+}
+
+// search_node for a child, with the horizon handled here so that a child at depth 0
+// costs no main-search frame.
+inline int search_child(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int node_kind,
+                        bool extended_capture, int thread) {
+  if (depth <= 0) return horizon(pos, alpha, beta, height, pv, node_kind, thread);
+  return search_node(pos, alpha, beta, depth, height, pv, node_kind, extended_capture, thread);
+}
+
 }  // namespace
 
 int search_verify(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, move tt_move,
@@ -151,7 +134,7 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
     board_make_move(pos, m, undo);
     if (new_depth > 0) tt_prefetch(pos.hash);
     const int value =
-        -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_all, child_extended, thread);
+        -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_all, child_extended, thread);
     board_unmake_move(pos, m, undo);
     if (value > best) {
       best = value;
@@ -168,12 +151,8 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
 
 int search_node(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int node_kind,
                 bool extended_capture, int thread) {
+  if (depth <= 0) return horizon(pos, alpha, beta, height, pv, node_kind, thread);
   const search_settings& settings = current_settings;
-  if (depth <= 0) {
-    quiesce_check_floor.store(node_kind == node_pv ? -settings.check_plies : 1 - settings.check_plies,
-                              std::memory_order_relaxed);
-    return quiesce(pos, alpha, beta, 0, height, pv, thread);
-  }
   thread_context& context = thread_contexts[thread];
   node_enter(context, pv, height, thread);
 
@@ -262,7 +241,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
       const int null_depth = depth - settings.null_reduction - 1;
       if (null_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
       const int value =
-          -search_node(pos, -beta, -beta + 1, null_depth, height + 1, child_pv, -node_kind, false, thread);
+          -search_child(pos, -beta, -beta + 1, null_depth, height + 1, child_pv, -node_kind, false, thread);
       board_unmake_null(pos, undo);
       if (value >= beta) {
         if (!settings.use_verification || depth <= settings.verify_reduction ||
@@ -305,28 +284,41 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
 
   move_picker picker;
   picker_init(picker, pos, checks, depth, height, tt_move, thread);
+  picker.defer_quiet_legality = true;  // many late quiet moves are pruned unmade
   const bool single_reply = in_check && picker.list.count == 1;
 
   bool tactical_phase = true;
   bool have_futility = false;
   int futility_value = 0;
+  // Move-count pruning skips late quiet moves whose cutoff record is below this.
+  const bool count_pruning = !pv_node && depth <= 6;
+  const int history_limit = count_pruning ? 2 * settings.history_threshold / (depth + depth % 2) : 0;
+  const bool futility_depth = settings.use_futility && !pv_node && depth <= 5;
+  const bool reduction_depth = settings.use_history_pruning && depth >= 3;
   for (move m; (m = picker_next(picker, thread)) != 0;) {
     bool child_extended;
-    int new_depth = new_depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
+    int new_depth = depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
     bool reduced = false;
+    // A quiet move still to be tested for legality; tested before anything it does
+    // can count (futility's best value, the end of the tactical phase, the search).
+    bool unchecked = picker.last_unchecked;
+    picker.last_unchecked = false;
 
     if (!in_check && new_depth < depth) {
-      // In a principal-variation node the depth rule only reduces a move once it has
-      // found that the move makes no passed pawn.
-      const bool passed = !pv_node && move_makes_passed_pawn(pos, m);
-      if (!passed) {
+      const bool quiet = !move_is_tactical(pos, m);
+      // A move no rule below could touch needs no passed-pawn test. In a
+      // principal-variation node a passed pawn move has been extended already.
+      const bool may_prune = (count_pruning && played >= depth + 1) || (futility_depth && quiet) ||
+                             (reduction_depth && played >= 3);
+      if (may_prune && !(!pv_node && move_makes_passed_pawn(pos, m))) {
         // Move-count pruning: late quiet moves with a poor cutoff record.
-        if (!pv_node && depth <= 6 && played >= depth + 1 &&
-            picker_history_value(picker, thread) < 2 * settings.history_threshold / (depth + depth % 2))
-          continue;
-        const bool quiet = !move_is_tactical(pos, m);
+        if (count_pruning && played >= depth + 1 && picker_history_below(picker, thread, history_limit)) continue;
+        if (unchecked) {
+          if (!move_keeps_king_safe(m, pos)) continue;
+          unchecked = false;
+        }
         // Futility pruning: a quiet move that cannot lift the evaluation over alpha.
-        if (settings.use_futility && !pv_node && depth <= 5 && quiet) {
+        if (futility_depth && quiet) {
           if (!have_futility) {
             const int margin = depth == 1 ? settings.futility_margin : settings.ext_futility_margin + 100 * (depth % 2);
             futility_value = node_eval() + margin;
@@ -342,7 +334,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
         }
         // Late-move reduction: the first quiet move reached here (often a killer) ends
         // the tactical phase and is itself reduced, and so is every move after it.
-        if (settings.use_history_pruning && played >= 3 && depth >= 3) {
+        if (reduction_depth && played >= 3) {
           if (tactical_phase && quiet) tactical_phase = false;
           if (!tactical_phase && (!pv_node || played >= 6)) {
             reduced = true;
@@ -352,23 +344,25 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
       }
     }
 
+    if (unchecked && !move_keeps_king_safe(m, pos)) continue;
+
     undo_record undo;
     board_make_move(pos, m, undo);
     if (new_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
     int value;
     if (!pv_node) {
-      value = -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, -node_kind, child_extended, thread);
+      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, -node_kind, child_extended, thread);
       if (reduced && value >= beta)
-        value = -search_node(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, -node_kind, child_extended,
+        value = -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, -node_kind, child_extended,
                              thread);
     } else if (best == -32767) {
-      value = -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
+      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
     } else {
-      value = -search_node(pos, -alpha - 1, -alpha, new_depth, height + 1, child_pv, node_cut, child_extended, thread);
+      value = -search_child(pos, -alpha - 1, -alpha, new_depth, height + 1, child_pv, node_cut, child_extended, thread);
       if (value > alpha)
-        value = -search_node(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
+        value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
       if (reduced && value >= beta)
-        value = -search_node(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, node_pv, child_extended,
+        value = -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, node_pv, child_extended,
                              thread);
     }
     board_unmake_move(pos, m, undo);

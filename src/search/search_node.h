@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "board/attacks.h"
+#include "board/evasions.h"
 #include "board/geometry.h"
-
-struct position;
+#include "board/position.h"
+#include "board/rays.h"
 
 // Node kinds: principal variation (open window), expected cut and expected all node.
 constexpr int node_pv = 0;
@@ -29,9 +31,52 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
 int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
                        bool& extended_out);
 
-// Whether the move gives check.
-bool move_gives_check(position& pos, move m);
+// Whether the move gives check. Inline: both searches ask it for most moves they try.
+inline bool move_gives_check(position& pos, move m) {
+  const int side = pos.side;
+  // Castles, promotions and en passant: play it and look.
+  if (move_kind(m) != 0) return move_checks_when_played(pos, m);
+  const square from = move_from(m);
+  const square to = move_to(m);
+  const square king = king_square(pos, side ^ 1);
+  const int mover = pos.cells[from];
+
+  // Direct check from the destination (the from-square counts as empty).
+  const int direct = king - to;
+  if ((mover & mask_pawn) != 0) {
+    if (direct == pawn_step[side] - 1 || direct == pawn_step[side] + 1) return true;
+  } else if ((mover & flag_king) == 0 && (mover & attacker_mask[direct]) != 0) {
+    if ((mover & flag_knight) != 0) return true;
+    const uint64_t between = squares_between(to, king, direction_of_step(attack_step[direct]));
+    if ((between & pos.occupied & ~square_bit(from)) == 0) return true;
+  }
+
+  // Discovered check: the man leaves a line between the king and a friendly slider.
+  const int line = line_step[from - king];
+  if (line == 0 || line_step[to - king] == line) return false;
+  const int direction = direction_of_step(line);
+  if ((squares_between(king, from, direction) & pos.occupied) != 0) return false;
+  const int behind = pos.cells[line_stop(pos.occupied, from, direction)];
+  return (behind & (side + 1)) != 0 && (behind & slider_of_step[line]) != 0;
+}
 
 // Whether a pawn move lands where no pawn of either colour stands ahead on its file
 // and no enemy pawn on the neighbouring files (judged before the move).
-bool move_makes_passed_pawn(const position& pos, move m);
+inline bool move_makes_passed_pawn(const position& pos, move m) {
+  const square from = move_from(m);
+  if ((pos.cells[from] & mask_pawn) == 0) return false;
+  const int side = pos.side;
+  const int other = side ^ 1;
+  const square to = move_to(m);
+  const int file = to & 15;
+  const int rank = (to >> 4) ^ rank_flip[side];  // own frame, 4..11
+  // Own-frame ranks above `rank` are bits rank - 3 .. 7 of own masks, and bits below
+  // 11 - rank of the opponent's masks.
+  const int own_ahead = ~((1 << (rank - 3)) - 1) & 0xFF;
+  const int enemy_ahead = (1 << (11 - rank)) - 1;
+  if ((pos.pawn_rank_bits[side][file] & own_ahead) != 0) return false;
+  if ((pos.pawn_rank_bits[other][file] & enemy_ahead) != 0) return false;
+  if ((pos.pawn_rank_bits[other][file - 1] & enemy_ahead) != 0) return false;
+  if ((pos.pawn_rank_bits[other][file + 1] & enemy_ahead) != 0) return false;
+  return true;
+}

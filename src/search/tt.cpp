@@ -1,6 +1,8 @@
 // Transposition table: sizing, clearing, generations, probe and the two stores.
 #include "search/tt.h"
 
+#include <sys/mman.h>
+
 #include <cstdint>
 
 #include "shell/options.h"
@@ -51,11 +53,18 @@ void tt_alloc_megabytes(transposition_table& table, int megabytes) {
   table.index_mask = tt_index_mask_for(megabytes);
   // Three spare entries let the cluster of the last index stay inside the array.
   table.entry_count = table.index_mask + 1 + 3;
-  // One spare line so that the entries can start on a cache-line boundary.
-  table.block = my_malloc(std::size_t(table.entry_count) * sizeof(tt_entry) + tt_line_bytes);
+  // The entries start on a large-page boundary: every probe lands somewhere random in
+  // the table, and with small pages most of them would also miss the address cache.
+  const std::size_t bytes = std::size_t(table.entry_count) * sizeof(tt_entry);
+  table.block = my_malloc(bytes + tt_page_bytes);
   const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(table.block);
-  const std::uintptr_t aligned = (address + tt_line_bytes - 1) & ~std::uintptr_t(tt_line_bytes - 1);
+  const std::uintptr_t aligned = (address + tt_page_bytes - 1) & ~std::uintptr_t(tt_page_bytes - 1);
   table.entries = static_cast<tt_entry*>(static_cast<void*>(static_cast<char*>(table.block) + (aligned - address)));
+#ifdef MADV_HUGEPAGE
+  // Only a hint, asked before the clear first touches the pages; without large pages
+  // the table works the same.
+  madvise(table.entries, bytes & ~(tt_page_bytes - 1), MADV_HUGEPAGE);
+#endif
   tt_clear(table);
 }
 
@@ -104,22 +113,6 @@ void tt_clear() {
 
 tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key) {
   return tt_cluster{table.entries + (uint32_t(key) & table.index_mask)};
-}
-
-bool tt_probe(uint64_t key, tt_probe_result& out) {
-  tt_entry* cluster = tt_cluster_of(tt_table, key).first;
-  for (int i = 0; i < tt_cluster_size; ++i) {
-    if (tt_load(cluster[i].key) == key) {
-      const uint64_t data = tt_load(cluster[i].data);
-      out.best = tt_data_move(data);
-      out.depth = tt_data_depth(data);
-      out.bound = tt_data_bound(data);
-      out.value = tt_data_value(data);
-      return true;
-    }
-  }
-  out = tt_probe_result{0, 0, 0, 0};
-  return false;
 }
 
 void tt_store(uint64_t key, move m, int depth, int bound, int table_value) {

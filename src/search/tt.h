@@ -47,7 +47,9 @@ struct transposition_table {
   uint32_t index_mask = 0;      // power of two minus one
   int generation = 0;           // 0..15; written only while no search runs
   int age_of[16] = {};          // (generation - g) mod 16
-  std::atomic<uint32_t> fresh_count{0};  // entries brought into this generation
+  // Entries brought into this generation. Both threads of kelm_dual bump it, so it has
+  // a cache line of its own: the fields above are read at every probe and store.
+  alignas(64) std::atomic<uint32_t> fresh_count{0};
 };
 
 // The table of the process.
@@ -80,8 +82,8 @@ void tt_alloc();
 void tt_free();
 void tt_clear();
 
-// Looks the key up in its cluster; changes nothing in the table.
-bool tt_probe(uint64_t key, tt_probe_result& out);
+// Looks the key up in its cluster; changes nothing in the table (defined below).
+inline bool tt_probe(uint64_t key, tt_probe_result& out);
 // Stores a searched node (depth at least 1) by the replacement rule.
 void tt_store(uint64_t key, move m, int depth, int bound, int table_value);
 // Stores a move-only entry (principal-variation walk).
@@ -92,6 +94,8 @@ double tt_fullness();
 tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key);
 
 constexpr std::size_t tt_line_bytes = 64;
+// The entry array starts on a boundary of this many bytes (a large page of x86-64).
+constexpr std::size_t tt_page_bytes = std::size_t(2) << 20;
 
 // Starts loading the key's cluster into the cache ahead of its probe. The entries
 // start on a line boundary, so a cluster whose index is a multiple of four fills one
@@ -144,4 +148,21 @@ inline uint64_t tt_load(const uint64_t& word) {
 }
 inline void tt_put(uint64_t& word, uint64_t value) {
   std::atomic_ref<uint64_t>(word).store(value, std::memory_order_relaxed);
+}
+
+// Inline: the main search probes at every node, and the probe is a handful of loads.
+inline bool tt_probe(uint64_t key, tt_probe_result& out) {
+  const tt_entry* cluster = tt_table.entries + (uint32_t(key) & tt_table.index_mask);
+  for (int i = 0; i < tt_cluster_size; ++i) {
+    if (tt_load(cluster[i].key) == key) {
+      const uint64_t data = tt_load(cluster[i].data);
+      out.best = tt_data_move(data);
+      out.depth = tt_data_depth(data);
+      out.bound = tt_data_bound(data);
+      out.value = tt_data_value(data);
+      return true;
+    }
+  }
+  out = tt_probe_result{0, 0, 0, 0};
+  return false;
 }

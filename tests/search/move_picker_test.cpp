@@ -18,14 +18,24 @@ using namespace search_test;
 
 namespace {
 
-// Runs a picker to the end and returns its moves as text, in order.
-std::vector<std::string> pick_all(position& pos, int height, move tt_move) {
+// Runs a picker to the end and returns its moves as text, in order. With deferred
+// legality, a quiet move handed out unchecked is kept only if it keeps the king safe.
+std::vector<std::string> pick_all(position& pos, int height, move tt_move, bool defer = false) {
   check_set checks;
   board_checkers(pos, checks);
   move_picker picker;
   picker_init(picker, pos, checks, 5, height, tt_move, 0);
+  picker.defer_quiet_legality = defer;
   std::vector<std::string> moves;
-  for (move m; (m = picker_next(picker, 0)) != 0;) moves.push_back(move_text(m));
+  for (move m; (m = picker_next(picker, 0)) != 0;) {
+    if (picker.last_unchecked) {
+      EXPECT_FALSE(move_is_tactical(pos, m)) << move_text(m);
+      EXPECT_GE(picker.history_slot, 0) << move_text(m);
+      picker.last_unchecked = false;
+      if (!move_keeps_king_safe(m, pos)) continue;
+    }
+    moves.push_back(move_text(m));
+  }
   return moves;
 }
 
@@ -86,6 +96,54 @@ TEST_F(MovePicker, QuietMovesCarryTheirCutoffRatio) {
   EXPECT_TRUE(seen);
 }
 
+// The pinned bishop's quiet moves come out unchecked only when the caller asked.
+TEST_F(MovePicker, DeferredLegalityHandsOutPinnedQuietMovesFlagged) {
+  position& pos = set_position("4r1k1/8/8/8/8/8/4B3/4K2R w K - 0 1");
+  check_set checks;
+  board_checkers(pos, checks);
+  for (bool defer : {false, true}) {
+    move_picker picker;
+    picker_init(picker, pos, checks, 5, 0, 0, 0);
+    picker.defer_quiet_legality = defer;
+    int unchecked = 0, unsafe = 0;
+    for (move m; (m = picker_next(picker, 0)) != 0;) {
+      unchecked += picker.last_unchecked;
+      unsafe += !move_keeps_king_safe(m, pos);
+      picker.last_unchecked = false;
+    }
+    EXPECT_EQ(unsafe, defer ? 9 : 0);  // Bd3..Ba6 and Bf3..Bh5, Bd1, Bf1
+    EXPECT_EQ(unchecked > 0, defer);
+  }
+}
+
+// The division-free test agrees with the ratio itself for every limit around it.
+TEST_F(MovePicker, HistoryBelowMatchesTheRatio) {
+  position& pos = set_position(stage_fen);
+  thread_context& context = thread_contexts[0];
+  const move quiet = find_move(pos, "d1d3");
+  const int slot = history_index(pos, quiet);
+  check_set checks;
+  board_checkers(pos, checks);
+  const int ratios[][2] = {{1, 1}, {1, 3}, {2, 3}, {3, 4}, {1, 16383}, {8191, 16383}, {16383, 16383}, {7, 9}};
+  for (const auto& r : ratios) {
+    context.history_hits[slot] = uint16_t(r[0]);
+    context.history_tries[slot] = uint16_t(r[1]);
+    move_picker picker;
+    picker_init(picker, pos, checks, 5, 0, 0, 0);
+    move m;
+    while ((m = picker_next(picker, 0)) != 0 && m != quiet) {
+    }
+    ASSERT_EQ(m, quiet);
+    const int value = picker_history_value(picker, 0);
+    for (int limit : {0, 1, value - 1, value, value + 1, 11469, 16384, 16385, 40000})
+      EXPECT_EQ(picker_history_below(picker, 0, limit), value < limit) << r[0] << "/" << r[1] << " " << limit;
+  }
+  move_picker other;
+  picker_init(other, pos, checks, 5, 0, 0, 0);
+  ASSERT_NE(picker_next(other, 0), 0);  // a capture: the full value 16384
+  for (int limit : {16383, 16384, 16385}) EXPECT_EQ(picker_history_below(other, 0, limit), 16384 < limit);
+}
+
 TEST_F(MovePicker, BadTableMovesAndKillersAreSkipped) {
   // The bishop on e2 is pinned by the rook on e8.
   position& pos = set_position("4r1k1/8/8/8/8/8/4B3/4K2R w K - 0 1");
@@ -143,6 +201,7 @@ TEST_F(MovePicker, EveryLegalMoveOnceOnPerftPositions) {
     const move tt_move = legal.count > 2 ? legal.moves[legal.count / 2] : stray;
     EXPECT_EQ(sorted_text(pick_all(pos, 0, tt_move)), legal_moves_text(pos)) << fen;
     EXPECT_EQ(sorted_text(pick_all(pos, 0, stray)), legal_moves_text(pos)) << fen;
+    EXPECT_EQ(pick_all(pos, 0, tt_move, true), pick_all(pos, 0, tt_move)) << fen;
     ++positions;
   }
   EXPECT_GT(positions, 100);
@@ -160,6 +219,35 @@ TEST_F(MovePicker, SortIsStableHighestFirst) {
   const move want[] = {103, 105, 100, 102, 106, 101, 104};
   for (int i = 0; i < 7; ++i) EXPECT_EQ(list.moves[i], want[i]) << i;
   EXPECT_EQ(list.scores[7], -32768);
+}
+
+// Setting the lowest-scored moves aside first gives exactly the order of the plain sort,
+// sentinel included: lists with none, some or only moves at the floor, and full ones.
+TEST_F(MovePicker, SortAboveTheFloorMatchesThePlainSort) {
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+  for (int count : {0, 1, 2, 5, 37, 255, 256}) {
+    for (int floor_share : {0, 1, 2, 4}) {
+      move_list plain;
+      plain.count = count;
+      for (int i = 0; i < count; ++i) {
+        plain.moves[i] = move(i + 1);
+        const bool at_floor = floor_share != 0 && (next() >> 8) % 4 < uint32_t(floor_share);
+        plain.scores[i] = int16_t(at_floor ? -24000 : -24000 + 1 + int((next() >> 8) % 40));
+      }
+      move_list split = plain;
+      list_sort(plain);
+      list_sort_above(split, -24000);
+      ASSERT_EQ(split.count, count);
+      for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(split.moves[i], plain.moves[i]) << count << " " << floor_share << " at " << i;
+        EXPECT_EQ(split.scores[i], plain.scores[i]) << count << " " << floor_share << " at " << i;
+      }
+      if (count < 256) {
+        EXPECT_EQ(split.scores[count], -32768);
+      }
+    }
+  }
 }
 
 class History : public ::testing::Test {

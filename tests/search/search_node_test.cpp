@@ -2,6 +2,9 @@
 // and the quiescence search's stand pat, checks floor and stalemate shortcut.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "board/evasions.h"
 #include "board/make_move.h"
 #include "eval/evaluate.h"
@@ -10,6 +13,7 @@
 #include "search/tt.h"
 #include "search_fixture.h"
 #include "shell/search_limits.h"
+#include "support/paths.h"
 
 using namespace search_test;
 
@@ -207,6 +211,27 @@ TEST_F(SearchNode, GivesCheckCoversDirectDiscoveredAndSpecialMoves) {
   }
 }
 
+// The quiescence search skips delta pruning for its quiet checks because every one of
+// them gives check; the generator and the test must agree on that.
+TEST_F(SearchNode, EveryGeneratedQuietCheckGivesCheck) {
+  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
+  std::ifstream in(path);
+  std::string line;
+  int checks = 0;
+  while (std::getline(in, line)) {
+    const std::string fen = line.substr(0, line.find(';'));
+    position& pos = set_position(fen.c_str());
+    check_set checkers;
+    board_checkers(pos, checkers);
+    if (checkers.count > 0) continue;  // the quiescence search asks for them out of check only
+    move_list list;
+    movegen_checks_and_castles(list, pos);
+    for (int i = 0; i < list.count; ++i, ++checks)
+      EXPECT_TRUE(move_gives_check(pos, list.moves[i])) << fen << " " << move_text(list.moves[i]);
+  }
+  EXPECT_GT(checks, 50);  // the file holds 64 of them
+}
+
 TEST_F(SearchNode, PassedPawnMoves) {
   struct row {
     const char* fen;
@@ -249,6 +274,25 @@ TEST_F(Quiesce, QuietChecksOnlyAboveTheFloor) {
   EXPECT_EQ(move_text(pv[0]), "a1a8");
   quiesce_check_floor.store(1);  // captures only: the mate is not seen
   EXPECT_LT(quiesce(pos, -30000, 30000, 0, 0, pv, 0), 3000);
+}
+
+// A horizon node sets the floor for the quiescence search below it: one ply lower in an open
+// window, whatever the floor was before.
+TEST_F(Quiesce, HorizonSetsTheFloorByNodeKind) {
+  position& pos = set_position("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  const int check_plies = current_settings.check_plies;
+  const struct {
+    int node_kind;
+    int floor;
+  } cases[] = {{node_pv, -check_plies}, {node_cut, 1 - check_plies}, {node_all, 1 - check_plies}};
+  for (const int before : {-check_plies, 1 - check_plies, 9}) {
+    for (const auto& c : cases) {
+      quiesce_check_floor.store(before);
+      search_node(pos, -30000, 30000, 0, 0, pv, c.node_kind, false, 0);
+      EXPECT_EQ(quiesce_check_floor.load(), c.floor) << "node kind " << c.node_kind << " floor before " << before;
+    }
+  }
+  quiesce_check_floor.store(1 - check_plies);
 }
 
 TEST_F(Quiesce, MatedOrStalematedWithoutEvaluation) {

@@ -60,15 +60,16 @@ TEST(TransTableSizing, HashOptionBelowFourGivesSixteenMegabytes) {
   options_load_defaults();
 }
 
-// A cluster whose index is a multiple of four must fill exactly one cache line, and
-// the last cluster must stay inside the allocation (the sanitizer build checks the
-// writes to it).
-TEST(TransTableSizing, EntriesStartOnACacheLine) {
+// A cluster whose index is a multiple of four must fill exactly one cache line, the
+// array starts on a large-page boundary, and the last cluster must stay inside the
+// allocation (the sanitizer build checks the writes to it).
+TEST(TransTableSizing, EntriesStartOnACacheLineAndALargePage) {
   for (int megabytes : {4, 5, 16}) {
     transposition_table table;
     tt_alloc_megabytes(table, megabytes);
     ASSERT_NE(table.entries, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table.entries) % 64, 0u) << megabytes << " MB";
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table.entries) % tt_page_bytes, 0u) << megabytes << " MB";
     EXPECT_GE(static_cast<void*>(table.entries), table.block);
     tt_entry* last = tt_cluster_of(table, ~uint64_t(0)).first + tt_cluster_size - 1;
     EXPECT_EQ(last, table.entries + table.entry_count - 1);
