@@ -1,6 +1,5 @@
 #include "eval/exchange.h"
 
-#include <array>
 #include <bit>
 
 #include "board/attacks.h"
@@ -12,17 +11,6 @@ constexpr int king_exchange_value = 10000;
 constexpr int pawn_exchange_value = 100;
 
 inline colour colour_of(piece p) { return (p & 3) - 1; }
-
-// The direction from a target towards a square on one of its lines, by (square - target) + 119;
-// direction_none when the two squares share no line.
-inline constexpr auto line_direction_table = [] {
-  std::array<int8_t, difference_count> table{};
-  for (auto& d : table) d = direction_none;
-  for (int d = 0; d < 8; d++)
-    for (int k = 1; k <= 7; k++) table[k * king_steps[d] + difference_offset] = static_cast<int8_t>(d);
-  return table;
-}();
-inline int line_direction(int difference) { return line_direction_table[difference + difference_offset]; }
 
 // The slider behind the man on q, seen from the target, joins its colour's list.
 inline void hidden_add(attacker_list lists[2], const position& pos, square q, square target) {
