@@ -1,6 +1,6 @@
 # The tuned release build: link-time optimisation plus profile-guided optimisation,
-# with portable code generation (no -march), for the engine library and the three
-# programs built on it (kelm, kelm_dual, kelm_bench).
+# with portable code generation (no -march) and no position-independent code, for the
+# engine library and the three programs built on it (kelm, kelm_dual, kelm_bench).
 #
 #   KELM_TUNED=""          plain build (the default; the sanitizer builds stay so)
 #   KELM_TUNED=generate    instrumented build that writes its profile to KELM_PROFILE_DIR
@@ -45,10 +45,14 @@ if(KELM_TUNED)
   endif()
   # Fat LTO objects: the programs link the engine with link-time optimisation, the
   # test programs and the match runner link the same objects' ordinary code.
-  target_compile_options(kelm_engine PRIVATE -flto=auto -ffat-lto-objects ${kelm_profile_flags})
-  target_link_options(kelm_engine INTERFACE ${kelm_profile_link_flags})
+  # Position-dependent code: the engine indexes its many constant tables at every node, and
+  # without PIE each such read is one instruction with the table's address in it, instead of
+  # an address computed relative to the instruction pointer first (+4..6 % nodes per second).
+  # Everything that links the engine's objects is then linked as a fixed-address program.
+  target_compile_options(kelm_engine PRIVATE -flto=auto -ffat-lto-objects -fno-pie ${kelm_profile_flags})
+  target_link_options(kelm_engine INTERFACE -no-pie ${kelm_profile_link_flags})
   foreach(program kelm kelm_dual kelm_bench)
-    target_compile_options(${program} PRIVATE -flto=auto ${kelm_profile_flags})
+    target_compile_options(${program} PRIVATE -flto=auto -fno-pie ${kelm_profile_flags})
     target_link_options(${program} PRIVATE -flto=auto -O3 ${kelm_profile_link_flags})
   endforeach()
 endif()
