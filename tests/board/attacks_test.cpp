@@ -1,6 +1,10 @@
 // Attack tables by square difference, attack tests and checkers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
 #include "board/attacks.h"
 #include "board/board_fixture.h"
 #include "board/position.h"
@@ -84,48 +88,33 @@ TEST_F(AttackTables, SquareAttacked) {
 }
 
 TEST_F(AttackTables, CheckersInTheOrderFound) {
-  check_set c;
-  auto two = from_fen("4r1k1/8/8/8/8/3n4/8/4K3 w - - 0 1");
-  board_checkers(*two, c);
-  ASSERT_EQ(c.count, 2);
-  EXPECT_EQ(c.squares[0], sq("e8"));
-  EXPECT_EQ(c.directions[0], 16);
-  EXPECT_EQ(c.squares[1], sq("d3"));
-  EXPECT_EQ(c.directions[1], 0);
-  EXPECT_EQ(c.squares[2], 0);
-  EXPECT_EQ(c.directions[2], 0);
-
-  // A pawn is recorded before the pieces.
-  auto pawn = from_fen("4k3/8/8/b7/8/8/5p2/4K3 w - - 0 1");
-  board_checkers(*pawn, c);
-  ASSERT_EQ(c.count, 2);
-  EXPECT_EQ(c.squares[0], sq("f2"));
-  EXPECT_EQ(c.squares[1], sq("a5"));
-  EXPECT_EQ(c.directions[1], 15);
-
-  // Two pawns (a set-up position): the one on the higher file first.
-  auto pawns = from_fen("4k3/8/8/3p1p2/4K3/8/8/8 w - - 0 1");
-  board_checkers(*pawns, c);
-  ASSERT_EQ(c.count, 2);
-  EXPECT_EQ(c.squares[0], sq("f5"));
-  EXPECT_EQ(c.squares[1], sq("d5"));
-  EXPECT_EQ(c.directions[0], 0);
-  EXPECT_EQ(c.directions[1], 0);
-  EXPECT_EQ(c.squares[2], 0);
-
-  auto none = from_fen(start_fen);
-  board_checkers(*none, c);
-  EXPECT_EQ(c.count, 0);
-  EXPECT_EQ(c.squares[0], 0);
-
-  // Black to move: a white pawn checks upwards, before the bishop; a pawn between blocks.
-  auto blocked = from_fen("8/8/2k5/8/4P3/8/8/4K2B b - - 0 1");
-  board_checkers(*blocked, c);
-  EXPECT_EQ(c.count, 0);
-  auto black_checked = from_fen("8/8/2k5/1P6/8/8/8/4K2B b - - 0 1");
-  board_checkers(*black_checked, c);
-  ASSERT_EQ(c.count, 2);
-  EXPECT_EQ(c.squares[0], sq("b5"));
-  EXPECT_EQ(c.squares[1], sq("h1"));
-  EXPECT_EQ(c.directions[1], -15);
+  // Checkers as (square, direction) in the order recorded; direction 0 for a pawn or a knight.
+  struct row {
+    const char* what;
+    const char* fen;
+    std::vector<std::pair<const char*, int>> checkers;
+  };
+  const row rows[] = {
+      {"rook and knight", "4r1k1/8/8/8/8/3n4/8/4K3 w - - 0 1", {{"e8", 16}, {"d3", 0}}},
+      {"a pawn before the pieces", "4k3/8/8/b7/8/8/5p2/4K3 w - - 0 1", {{"f2", 0}, {"a5", 15}}},
+      {"two pawns (a set-up position): the higher file first", "4k3/8/8/3p1p2/4K3/8/8/8 w - - 0 1",
+       {{"f5", 0}, {"d5", 0}}},
+      {"nothing checks", start_fen, {}},
+      {"black to move, a pawn between blocks the bishop", "8/8/2k5/8/4P3/8/8/4K2B b - - 0 1", {}},
+      {"black to move: the white pawn checks upwards, before the bishop", "8/8/2k5/1P6/8/8/8/4K2B b - - 0 1",
+       {{"b5", 0}, {"h1", -15}}},
+  };
+  for (const row& r : rows) {
+    check_set c;
+    std::memset(&c, 0x55, sizeof c);  // every field read below must be written
+    board_checkers(*from_fen(r.fen), c);
+    ASSERT_EQ(c.count, static_cast<int>(r.checkers.size())) << r.what;
+    for (std::size_t i = 0; i < r.checkers.size(); ++i) {
+      EXPECT_EQ(c.squares[i], sq(r.checkers[i].first)) << r.what;
+      EXPECT_EQ(c.directions[i], r.checkers[i].second) << r.what;
+    }
+    // The list ends after the last checker.
+    EXPECT_EQ(c.squares[r.checkers.size()], 0) << r.what;
+    EXPECT_EQ(c.directions[r.checkers.size()], 0) << r.what;
+  }
 }
