@@ -138,9 +138,7 @@ bool square_attacked(const position& pos, square t, colour c) {
       (knight_reach(t) & sets[kind_white_knight + c]))
     return true;
   // A slider on one of the square's lines attacks it when nothing stands between.
-  const uint64_t queens = sets[kind_white_queen + c];
-  uint64_t sliders = (diagonal_lines(t) & (sets[kind_white_bishop + c] | queens)) |
-                     (straight_lines(t) & (sets[kind_white_rook + c] | queens));
+  uint64_t sliders = sliders_on_lines(pos, t, c);
   for (; sliders; sliders &= sliders - 1)
     if (path_is_clear(pos, square_of_index[std::countr_zero(sliders)], t)) return true;
   return false;

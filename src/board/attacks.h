@@ -133,14 +133,20 @@ inline uint64_t pawn_attackers(const position& pos, square t, colour c) {
   return attacks_detail::pawn_origin_table[c][t] & pos.kind_set[kind_white_pawn + c];
 }
 
+// The bishops and queens of colour c on the diagonals through t, and its rooks and queens on
+// the rank and file, whatever stands between.
+inline uint64_t sliders_on_lines(const position& pos, square t, colour c) {
+  const uint64_t* sets = pos.kind_set;
+  const uint64_t queens = sets[kind_white_queen + c];
+  return (diagonal_lines(t) & (sets[kind_white_bishop + c] | queens)) |
+         (straight_lines(t) & (sets[kind_white_rook + c] | queens));
+}
+
 // The knights, bishops, rooks and queens of colour c that attack t (pawns and king left out),
 // as a set of squares.
 inline uint64_t piece_attackers(const position& pos, square t, colour c) {
-  const uint64_t* sets = pos.kind_set;
-  const uint64_t queens = sets[kind_white_queen + c];
-  uint64_t hits = knight_reach(t) & sets[kind_white_knight + c];
-  uint64_t sliders = (diagonal_lines(t) & (sets[kind_white_bishop + c] | queens)) |
-                     (straight_lines(t) & (sets[kind_white_rook + c] | queens));
+  uint64_t hits = knight_reach(t) & pos.kind_set[kind_white_knight + c];
+  uint64_t sliders = sliders_on_lines(pos, t, c);
   for (; sliders; sliders &= sliders - 1) {
     const square f = square_of_index[std::countr_zero(sliders)];
     if (path_is_clear(pos, f, t)) hits |= sliders & (0 - sliders);

@@ -39,11 +39,7 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
   square candidates[9];
   int candidate_count = 0;
   const uint64_t occupied = pos.occupied;
-  const uint64_t* sets = pos.kind_set + s;
-  const uint64_t queens = sets[kind_white_queen];
-  const uint64_t diagonal_sliders = sets[kind_white_bishop] | queens;
-  const uint64_t straight_sliders = sets[kind_white_rook] | queens;
-  if ((diagonal_lines(king) & diagonal_sliders) | (straight_lines(king) & straight_sliders)) {
+  if (sliders_on_lines(pos, king, s)) {
     for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
       square f = *l;
       piece p = cells[f];
@@ -81,7 +77,8 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
   // The empty squares from which a bishop, or a rook, would attack the enemy king (only needed
   // when the side has a slider).
   uint64_t diagonal_checks = 0, straight_checks = 0;
-  if (diagonal_sliders | straight_sliders) {
+  const uint64_t* sets = pos.kind_set + s;
+  if (sets[kind_white_bishop] | sets[kind_white_rook] | sets[kind_white_queen]) {
     for (int direction : bishop_directions) diagonal_checks |= reached_on_ray(occupied, king, direction, ~occupied);
     for (int direction : rook_directions) straight_checks |= reached_on_ray(occupied, king, direction, ~occupied);
   }
@@ -98,8 +95,7 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
       const uint64_t diagonal = (p & flag_bishop) ? diagonal_checks : 0;
       const uint64_t straight = (p & flag_rook) ? straight_checks : 0;
       const uint64_t checking = diagonal | straight;
-      const uint64_t lines = ((p & flag_bishop) ? diagonal_lines(f) : 0) | ((p & flag_rook) ? straight_lines(f) : 0);
-      if (!(lines & checking)) continue;
+      if (!(slider_lines(p, f) & checking)) continue;
       for (int directions = ((p & flag_bishop) ? 0xA5 : 0) | ((p & flag_rook) ? 0x5A : 0); directions;
            directions &= directions - 1) {
         const int direction = std::countr_zero(static_cast<unsigned>(directions));

@@ -31,9 +31,7 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
 
   // King steps ascend with the square index, so the lowest bit first keeps the step order. A
   // step straight away from a sliding checker stays on its line (direction 0 leaves nothing out).
-  const uint64_t* sets = pos.kind_set + s;
-  const uint64_t own_men = sets[kind_white_pawn] | sets[kind_white_knight] | sets[kind_white_bishop] |
-                           sets[kind_white_rook] | sets[kind_white_queen] | sets[kind_white_king];
+  const uint64_t own_men = men_of_colour(pos, s);
   const uint64_t away = ray_mask(king, direction_of_step(-checks.directions[0])) |
                         ray_mask(king, direction_of_step(-checks.directions[1]));
   const int king_from = index_of_square[king] << 6;
@@ -81,9 +79,7 @@ bool movegen_evasions(move_list& list, const position& pos, const check_set& che
   for (const int32_t* l = pos.piece_list[s] + 1; *l; l++) {
     const square f = *l;
     const piece p = cells[f];
-    const uint64_t reach = (p & flag_knight) ? knight_reach(f)
-                                             : ((p & flag_bishop) ? diagonal_lines(f) : 0) |
-                                                   ((p & flag_rook) ? straight_lines(f) : 0);
+    const uint64_t reach = (p & flag_knight) ? knight_reach(f) : slider_lines(p, f);
     if (!(reach & targets)) continue;
     if (legal_only && pinned(pos, f, king, enemy)) continue;
     movers[mover_count++] = f;

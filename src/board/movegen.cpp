@@ -207,8 +207,7 @@ void captures(move_list& list, const position& pos) {
   const int32_t* cells = pos.cells;
   colour s = pos.side;
   int enemy = (s ^ 1) + 1;
-  const uint64_t* sets = pos.kind_set + (s ^ 1);
-  const uint64_t enemies = sets[0] | sets[2] | sets[4] | sets[6] | sets[8] | sets[10];
+  const uint64_t enemies = men_of_colour(pos, s ^ 1);
   const uint64_t occupied = pos.occupied;
   for (const int32_t* l = pos.piece_list[s]; *l; l++) {
     square f = *l;
@@ -216,8 +215,7 @@ void captures(move_list& list, const position& pos) {
     const move from_code = static_cast<move>(square_index_of(f) << 6);
     if (p & mask_slider) {
       // A slider with no enemy anywhere on its lines has nothing to take.
-      const uint64_t lines = ((p & flag_bishop) ? diagonal_lines(f) : 0) | ((p & flag_rook) ? straight_lines(f) : 0);
-      if (!(lines & enemies)) continue;
+      if (!(slider_lines(p, f) & enemies)) continue;
       switch (p & mask_slider) {
         case flag_bishop: slider_captures_if_any<checked, 0, 2, 5, 7>(list, occupied, enemies, f, from_code); break;
         case flag_rook: slider_captures_if_any<checked, 1, 3, 4, 6>(list, occupied, enemies, f, from_code); break;

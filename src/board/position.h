@@ -86,5 +86,11 @@ void board_init_list(position& pos);
 // halfmove_clock_limit) at the front of the array.
 void board_trim_history(position& pos);
 
+// The squares of colour c's men, from the per-kind sets (the kinds alternate white, black).
+inline uint64_t men_of_colour(const position& pos, colour c) {
+  const uint64_t* sets = pos.kind_set + c;
+  return sets[0] | sets[2] | sets[4] | sets[6] | sets[8] | sets[10];
+}
+
 // King square of a colour.
 inline square king_square(const position& pos, colour c) { return pos.piece_list[c][0]; }

@@ -105,6 +105,10 @@ constexpr uint64_t king_reach(square s) { return rays_detail::king_reach_table[s
 constexpr uint64_t diagonal_lines(square s) { return rays_detail::diagonal_lines_table[s]; }
 constexpr uint64_t straight_lines(square s) { return rays_detail::straight_lines_table[s]; }
 constexpr int ray_length(square s, int direction) { return rays_detail::ray_length_table[s][direction]; }
+// The lines a bishop, rook or queen (piece code p) on s slides along, on an empty board.
+constexpr uint64_t slider_lines(int p, square s) {
+  return ((p & flag_bishop) ? diagonal_lines(s) : 0) | ((p & flag_rook) ? straight_lines(s) : 0);
+}
 
 // The square of the set's man nearest to the start of a ray in the direction; the set is not empty.
 inline square nearest_on_ray(uint64_t hits, int direction) {

@@ -1,5 +1,6 @@
 #include "eval/eval_setup.h"
 
+#include "eval/king_safety.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/weights.h"
@@ -10,6 +11,7 @@ void evaluation_prepare() {
   material_settings_read();
   material_tables_allocate();
   pst_build();
+  king_zone_build();
   evaluation_setup();
 }
 

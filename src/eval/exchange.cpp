@@ -12,18 +12,6 @@ constexpr int pawn_exchange_value = 100;
 
 inline colour colour_of(piece p) { return (p & 3) - 1; }
 
-// The slider behind the man on q, seen from the target, joins its colour's list.
-inline void hidden_add(attacker_list lists[2], const position& pos, square q, square target) {
-  const int direction = line_direction(q - target);
-  if (direction == direction_none) return;
-  const uint64_t hits = ray_mask(q, direction) & pos.occupied;
-  if (hits == 0) return;
-  const square behind =
-      square_of_index[direction >= 4 ? std::countr_zero(hits) : 63 ^ std::countl_zero(hits)];
-  const int code = pos.cells[behind];
-  if (code & (direction_is_diagonal(direction) ? flag_bishop : flag_rook))
-    attacker_insert(lists[colour_of(code)], behind, pos);
-}
 
 // Appends the men of a set of one piece code in the order of their piece list.
 inline void append_in_list_order(square* out, int& count, uint64_t men, const position& pos) {
@@ -46,13 +34,10 @@ void attackers_collect(attacker_list& list, const position& pos, colour c, squar
   const uint64_t queens = sets[kind_white_queen + c];
   const uint64_t rooks = sets[kind_white_rook + c];
   const uint64_t bishops = sets[kind_white_bishop + c];
-  uint64_t lined = ((diagonal_lines(target) & (bishops | queens)) | (straight_lines(target) & (rooks | queens))) & keep;
+  uint64_t lined = sliders_on_lines(pos, target, c) & keep;
   uint64_t sliders = 0;
-  for (; lined; lined &= lined - 1) {
-    const int index = std::countr_zero(lined);
-    const square f = square_of_index[index];
-    if (!(squares_between(target, f, line_direction(f - target)) & pos.occupied)) sliders |= uint64_t{1} << index;
-  }
+  for (; lined; lined &= lined - 1)
+    if (path_is_clear(pos, square_of_index[std::countr_zero(lined)], target)) sliders |= lined & (0 - lined);
   const uint64_t king = king_reach(target) & sets[kind_white_king + c] & keep;
   const uint64_t knights = knight_reach(target) & sets[kind_white_knight + c] & keep;
   const uint64_t pieces = king | sliders | knights;
@@ -93,13 +78,8 @@ void attackers_collect(attacker_list& list, const position& pos, colour c, squar
 // attacks it, or a bishop, rook or queen on one of its lines whatever stands in between.
 inline bool target_in_reach(const position& pos, colour c, square target) {
   const uint64_t* sets = pos.kind_set;
-  const uint64_t queens = sets[kind_white_queen + c];
-  const uint64_t near = (knight_reach(target) & sets[kind_white_knight + c]) |
-                        (king_reach(target) & sets[kind_white_king + c]) |
-                        (diagonal_lines(target) & (sets[kind_white_bishop + c] | queens)) |
-                        (straight_lines(target) & (sets[kind_white_rook + c] | queens));
-  const square behind = target - pawn_step[c];
-  return near != 0 || pos.cells[behind + 1] == pawn_of_colour[c] || pos.cells[behind - 1] == pawn_of_colour[c];
+  return ((knight_reach(target) & sets[kind_white_knight + c]) | (king_reach(target) & sets[kind_white_king + c]) |
+          sliders_on_lines(pos, target, c) | pawn_attackers(pos, target, c)) != 0;
 }
 
 // Takes the least valuable attacker off the list.
@@ -118,15 +98,22 @@ void attacker_insert(attacker_list& list, square s, const position& pos) {
   ++list.count;
 }
 
-void hidden_attacker_add(attacker_list lists[2], const position& pos, square s, square target) {
-  hidden_add(lists, pos, s, target);
+void hidden_attacker_add(attacker_list lists[2], const position& pos, square q, square target) {
+  const int direction = line_direction(q - target);
+  if (direction == direction_none) return;
+  const uint64_t hits = ray_mask(q, direction) & pos.occupied;
+  if (hits == 0) return;
+  const square behind = nearest_on_ray(hits, direction);
+  const int code = pos.cells[behind];
+  if (code & (direction_is_diagonal(direction) ? flag_bishop : flag_rook))
+    attacker_insert(lists[colour_of(code)], behind, pos);
 }
 
 int exchange_reply(attacker_list lists[2], const position& pos, colour c, square target, int value) {
   if (lists[c].count == 0) return 0;
   const square q = attacker_take(lists[c]);
   if (q == 0) return 0;
-  hidden_add(lists, pos, q, target);
+  hidden_attacker_add(lists, pos, q, target);
   if (value == king_exchange_value) return king_exchange_value;  // the last capture left a king en prise
   int recapturer = piece_value[pos.cells[q]];
   if (recapturer == pawn_exchange_value && back_rank_flag[target]) {
@@ -156,8 +143,8 @@ int exchange_value(move m, const position& pos) {
 
   attacker_list lists[2];
   lists[0].count = lists[1].count = 0;
-  hidden_add(lists, pos, from, to);
-  if (move_kind(m) == move_en_passant) hidden_add(lists, pos, to ^ 16, to);
+  hidden_attacker_add(lists, pos, from, to);
+  if (move_kind(m) == move_en_passant) hidden_attacker_add(lists, pos, to ^ 16, to);
 
   attackers_collect(lists[o], pos, o, to, 0);
   if (lists[o].count == 0) return gain;
@@ -166,7 +153,7 @@ int exchange_value(move m, const position& pos) {
   attackers_collect(lists[c], pos, c, to, from);
 
   const square q = attacker_take(lists[o]);
-  hidden_add(lists, pos, q, to);
+  hidden_attacker_add(lists, pos, q, to);
   if (moved == king_exchange_value) return gain - king_exchange_value;  // the king walks into an attack
 
   int recapturer = piece_value[pos.cells[q]];

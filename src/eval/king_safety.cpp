@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "board/attacks.h"
 #include "board/rays.h"
 #include "eval/bit_tables.h"
 #include "eval/weights.h"
@@ -62,8 +63,9 @@ int king_shelter_penalty(const position& pos, colour c) {
   // rank every own pawn of a file shelters it.
   const int short_right = c == white ? 1 : 4;
   const int long_right = c == white ? 2 : 8;
-  if (pos.castle_rights & short_right) best = std::min(best, shelter_only(own, file_g, 4) + storm_only(enemy, file_g));
-  if (pos.castle_rights & long_right) best = std::min(best, shelter_only(own, file_b, 4) + storm_only(enemy, file_b));
+  const square home = c == white ? sq_a1 : sq_a8;
+  if (pos.castle_rights & short_right) best = std::min(best, king_shelter_at(pos, c, home + (file_g - file_a), 4));
+  if (pos.castle_rights & long_right) best = std::min(best, king_shelter_at(pos, c, home + (file_b - file_a), 4));
   return (here + best) / 2 + storm;
 }
 
@@ -96,6 +98,33 @@ inline void zone_sliders_add(const position& pos, uint64_t men, int king_index, 
 }
 
 }  // namespace
+
+king_zone_table king_zone;
+
+void king_zone_build() {
+  king_zone = king_zone_table{};
+  for (int ki = 0; ki < 64; ++ki) {
+    const square king = square_of_index[ki];
+    for (int pi = 0; pi < 64; ++pi) {
+      const square from = square_of_index[pi];
+      if (king_zone_list(0, king - from)[0] != 0) king_zone.knight_reach[ki] |= uint64_t{1} << pi;
+      for (int kind = 1; kind < 4; ++kind) {
+        const int32_t* displacements = king_zone_list(kind, king - from);
+        const int32_t* reach = king_zone_reach_list(kind, king - from);
+        int used = 0;
+        for (; *displacements != 0 && used < 2; ++displacements, ++reach) {
+          // The lists are shared by every pair of squares with this difference: near the edge
+          // the line may leave the board before it comes near the king, and then it does not count.
+          const square near = from + *reach;
+          if (!is_playing_square(near)) continue;
+          king_zone.lines[kind - 1][ki][pi][used++] = king_zone_line{
+              static_cast<uint8_t>(near), static_cast<uint8_t>(direction_of_step(line_step[*displacements]))};
+          king_zone.slider_reach[kind - 1][ki] |= uint64_t{1} << pi;
+        }
+      }
+    }
+  }
+}
 
 int king_attack_penalty(const position& pos, colour c) {
   const colour o = c ^ 1;
