@@ -19,8 +19,8 @@ namespace kelm_test {
 bool starts_with(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 
 engine_under_test::engine_under_test(const std::string& program)
-    : child_(std::make_unique<child_process>(build_dir() + "/" + program, std::vector<std::string>{},
-                                             directory_.path())) {
+    : child_(std::make_unique<child_process>(program_copy_in(directory_.path(), program),
+                                             std::vector<std::string>{}, directory_.path())) {
   EXPECT_TRUE(directory_.ok()) << "no temporary directory for the engine";
   ready();
 }
