@@ -44,8 +44,9 @@ bool next_token(const char** cursor, char* token, std::size_t size) {
 
 // The words of a "go" line that are no move of a "searchmoves" list.
 bool is_go_keyword(const char* token) {
-  static constexpr const char* keywords[] = {"wtime", "btime", "winc",     "binc",   "movestogo",  "movetime",
-                                             "depth", "mate",  "nodes",    "infinite", "ponder", "searchmoves"};
+  static constexpr const char* keywords[] = {"wtime", "btime", "winc", "binc", "movestogo",
+                                             "movetime", "depth", "mate", "nodes", "infinite",
+                                             "ponder", "searchmoves"};
   for (const char* keyword : keywords)
     if (std::strcmp(token, keyword) == 0) return true;
   return false;
