@@ -84,7 +84,7 @@ endif
 uninstall:
 	rm -f $(addprefix $(DESTDIR)$(BINDIR)/,$(PROGRAMS)) $(DESTDIR)$(DATADIR)/performance.bin
 	rm -f $(DESTDIR)$(DATADIR)/egbb/egbbdll.so $(addprefix $(DESTDIR)$(DATADIR)/egbb/,$(TABLES))
-	-rmdir $(DESTDIR)$(DATADIR)/egbb $(DESTDIR)$(DATADIR)
+	rmdir $(DESTDIR)$(DATADIR)/egbb $(DESTDIR)$(DATADIR) 2>/dev/null || true
 
 clean:
 	rm -rf build build-pgo build-asan build-tsan
