@@ -2,6 +2,7 @@
 // from the last line upwards and take the first node count and speed they meet.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>

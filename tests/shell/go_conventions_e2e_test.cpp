@@ -1,6 +1,7 @@
 // End-to-end: "go searchmoves" and the speed figure, as GUIs and client libraries use them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
