@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "shell/data_files.h"
 #include "shell/options.h"
 #include "shell/output.h"
 
@@ -60,7 +61,11 @@ void book_close() {
 
 void book_reopen() {
   book_close();
-  if (option_read_bool("OwnBook")) book_open(option_read_string("BookFile"));
+  if (!option_read_bool("OwnBook")) return;
+  // A relative name missing from the working directory is looked for beside the program
+  // and in the installed data directory.
+  char path[data_path_size];
+  if (data_file_locate(option_read_string("BookFile"), path, sizeof path)) book_open(path);
 }
 
 bool book_is_open() { return book_file != nullptr; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 struct position;
@@ -22,6 +23,13 @@ extern std::atomic<bool> bitbases_available;
 // hands the library the directory and the cache size. False when the path does not fit,
 // the library does not load or lacks an export; then no library stays loaded.
 bool bitbases_load(const char* directory, int32_t cache_bytes);
+// The same with the library taken from `library_directory` and the tables from
+// `table_directories` (the text handed to the library: one directory, or several
+// joined by line feeds).
+bool bitbases_load_tables(const char* library_directory, const char* table_directories, int32_t cache_bytes);
+// Writes `directory` + "egbbdll.so" (anchored to the working directory when it has no
+// separator) and tells whether a regular file is there; false also when it does not fit.
+bool bitbase_library_path(const char* directory, char* out, std::size_t size);
 
 // Asks the library for the position's value for the side to move. True with the score when it
 // knows the position; false with score 99999 when it does not, when no library is loaded or

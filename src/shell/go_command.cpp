@@ -42,6 +42,16 @@ bool next_token(const char** cursor, char* token, std::size_t size) {
   return true;
 }
 
+// The words of a "go" line that are no move of a "searchmoves" list.
+bool is_go_keyword(const char* token) {
+  static constexpr const char* keywords[] = {"wtime", "btime", "winc", "binc", "movestogo",
+                                             "movetime", "depth", "mate", "nodes", "infinite",
+                                             "ponder", "searchmoves"};
+  for (const char* keyword : keywords)
+    if (std::strcmp(token, keyword) == 0) return true;
+  return false;
+}
+
 // The argument that a keyword needs; the line ending here is fatal.
 void argument_token(const char** cursor, char* token, std::size_t size) {
   if (!next_token(cursor, token, size)) fatal_error("parse_go(): missing argument\n");
@@ -50,13 +60,23 @@ void argument_token(const char** cursor, char* token, std::size_t size) {
 }  // namespace
 
 go_request go_request_parse(const char* line) {
-  go_request request{{-1.0, -1.0}, {-1.0, -1.0}, -1.0, -1, -1, -1, false, false, {false, false}, false, -1};
+  go_request request{{-1.0, -1.0}, {-1.0, -1.0}, -1.0, -1, -1, -1, false, false, {false, false}, false, -1, 0, {}};
   const char* cursor = line;
   char token[64];
   if (!next_token(&cursor, token, sizeof token)) return request;  // "go" itself
+  bool in_move_list = false;
   while (next_token(&cursor, token, sizeof token)) {
     char argument[64];
-    if (std::strcmp(token, "wtime") == 0 || std::strcmp(token, "btime") == 0) {
+    if (in_move_list && !is_go_keyword(token)) {
+      // Kept as text: whether it is a legal move is seen against the root's moves.
+      if (request.searchmove_count < searchmoves_capacity && std::strlen(token) < searchmove_text_size)
+        std::strcpy(request.searchmoves[request.searchmove_count++], token);
+      continue;
+    }
+    in_move_list = false;
+    if (std::strcmp(token, "searchmoves") == 0) {
+      in_move_list = true;
+    } else if (std::strcmp(token, "wtime") == 0 || std::strcmp(token, "btime") == 0) {
       argument_token(&cursor, argument, sizeof argument);
       request.remaining[token[0] == 'b'] = text_to_int(argument) / 1000.0;
       request.clock_given[token[0] == 'b'] = true;
@@ -84,9 +104,26 @@ go_request go_request_parse(const char* line) {
     } else if (std::strcmp(token, "ponder") == 0) {
       request.ponder = true;
     }
-    // "searchmoves" and its moves, like any other token, are skipped.
   }
   return request;
+}
+
+bool root_moves_restrict(move_list& moves, const go_request& request) {
+  int kept = 0;
+  for (int i = 0; i < moves.count; ++i) {
+    char text[searchmove_text_size];
+    move_to_text(moves.moves[i], text, sizeof text);
+    for (int j = 0; j < request.searchmove_count; ++j) {
+      if (std::strcmp(text, request.searchmoves[j]) != 0) continue;
+      moves.moves[kept] = moves.moves[i];
+      moves.scores[kept] = moves.scores[i];
+      ++kept;
+      break;
+    }
+  }
+  if (kept == 0 || kept == moves.count) return false;
+  moves.count = kept;
+  return true;
 }
 
 void go_limits_apply(const go_request& request, int side_to_move) {
@@ -156,7 +193,7 @@ void go_limits_apply(const go_request& request, int side_to_move) {
 position root_position;
 
 
-void search_start() {
+void search_start(const go_request& request) {
   report_rows_clear();
 
   search_limits& lim = current_limits;
@@ -165,10 +202,16 @@ void search_start() {
   thread_contexts[0].progress.multipv_index = 0;
 
   root_position = current_position;
+  movegen_legal(root_moves, root_position);
+  const int legal_count = root_moves.count;
+  const bool restricted = root_moves_restrict(root_moves, request);
 
   if (option_read_bool("OwnBook") && !lim.infinite) {
     const move book_move = book_move_choose(root_position);
-    if (book_move != move_none) {
+    // A book move the GUI did not list is no answer to "searchmoves".
+    const bool listed = !restricted || std::find(root_moves.moves, root_moves.moves + root_moves.count, book_move) !=
+                                           root_moves.moves + root_moves.count;
+    if (book_move != move_none && listed) {
       // The clock of this answer, not the one left running by the previous search.
       search_progress& progress = thread_contexts[0].progress;
       progress.timer = search_timer{};
@@ -185,10 +228,10 @@ void search_start() {
     }
   }
 
-  movegen_legal(root_moves, root_position);
   if (root_moves.count < lim.multipv + 1) lim.multipv = root_moves.count - 1;
-  if (root_moves.count < 2) {
-    // A forced or absent move needs no deep search.
+  if (legal_count < 2) {
+    // A forced or absent move needs no deep search; a move the GUI singled out
+    // out of several is analysed in full.
     lim.depth_is_limited = true;
     lim.depth_limit = 4;
   }
@@ -213,7 +256,7 @@ void parse_go(const char* line) {
   bestmove_hold_requested = current_limits.infinite;
   bestmove_held = false;
 
-  search_start();
+  search_start(request);
 
   for (int t = 0; t < search_thread_count; ++t) search_figures_update(t);
 

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// Most moves a "searchmoves" list keeps: a position has fewer legal moves.
+constexpr int searchmoves_capacity = 256;
+// Room for one move text of the list ("e7e8q" and its end).
+constexpr int searchmove_text_size = 8;
+
 // The arguments of one "go" line; every value is absent (-1) until given. Times may
 // be given negative (a clock that has run out), so the "given" flags tell them apart
 // from absent ones.
@@ -19,10 +24,14 @@ struct go_request {
   bool clock_given[2];  // "wtime" / "btime" came
   bool movetime_given;
   int64_t nodes;  // node limit
+  // The moves after "searchmoves", as sent; the root is limited to those that are legal.
+  int searchmove_count;
+  char searchmoves[searchmoves_capacity][searchmove_text_size];
 };
 
 // Reads the tokens of a "go" line (the first token, "go", is skipped). A keyword
-// that needs an argument and ends the line is fatal.
+// that needs an argument and ends the line is fatal. The move list of "searchmoves"
+// ends at the next keyword.
 go_request go_request_parse(const char* line);
 
 // Turns the arguments and the "Search Depth", "Search Time" and "Ponder" options into
@@ -32,6 +41,12 @@ void go_limits_apply(const go_request& request, int side_to_move);
 
 struct position;
 
+struct move_list;
+
+// Keeps only the moves of `moves` listed in the request, in their order; a list that
+// names none of them (or no list) leaves every move. False when nothing was removed.
+bool root_moves_restrict(move_list& moves, const go_request& request);
+
 // The position being searched: a copy of the game position made by search_start,
 // which every search thread copies at the start of each root pass.
 extern position root_position;
@@ -39,9 +54,10 @@ extern position root_position;
 // Handles one whole "go ..." line; returns when the search is over.
 void parse_go(const char* line);
 
-// Fills the multipv count, tries the book, builds the root list, starts a new table
-// generation and runs the driver on thread 0.
-void search_start();
+// Fills the multipv count, builds the root list (limited to the request's
+// "searchmoves"), tries the book, starts a new table generation and runs the driver
+// on thread 0.
+void search_start(const go_request& request);
 
 // What the shell's "stop", "ponderhit" and "quit" do to a running search.
 // "stop": every search thread is asked to stop.

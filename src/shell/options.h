@@ -8,12 +8,13 @@ struct option_entry {
   const char* name;          // as announced; nullptr ends the table
   bool declared;             // announced in the "uci" reply
   const char* default_text;  // built-in default
-  const char* type_text;     // "spin", "check", "string" or "combo"
+  const char* type_text;     // "spin", "check", "string", "combo" or "button"
   const char* extra_text;    // "min .. max ..", "var ..." or ""
   char* value;               // current value, a private copy owned by the row
 };
 
-// The 34 rows in announcement order, ended by a row whose name is nullptr.
+// The 34 rows in announcement order, then the extensions, ended by a row whose name
+// is nullptr.
 extern option_entry option_table[];
 
 void options_load_defaults();

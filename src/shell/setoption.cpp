@@ -3,7 +3,10 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "eval/eval_cache.h"
 #include "eval/eval_setup.h"
+#include "eval/material.h"
+#include "eval/pawns.h"
 #include "eval/weights.h"
 #include "search/tt.h"
 #include "shell/bitbase_reload.h"
@@ -15,6 +18,31 @@ namespace {
 // The search keeps ten principal variations; fewer than one would search nothing.
 constexpr int multipv_lowest = 1;
 constexpr int multipv_highest = 10;
+
+// "Clear Hash": what the engine has learnt about positions goes, as before a new game.
+// Before the one-time initialisation there is nothing to clear.
+void search_tables_clear() {
+  if (!engine_initialised) return;
+  tt_clear();
+  material_tables_allocate();
+  pawn_tables_allocate();
+  eval_cache_invalidate();
+}
+
+// A button is pressed by its name alone; a "value" a GUI may add is no part of it.
+bool button_pressed(char* line) {
+  const char* name_word = std::strstr(line, "name ");
+  if (name_word == nullptr) return false;
+  char* value_word = std::strstr(line, " value");
+  if (value_word != nullptr) *value_word = '\0';
+  const option_entry* row = option_lookup(name_word + 5);
+  if (row == nullptr || std::strcmp(row->type_text, "button") != 0) {
+    if (value_word != nullptr) *value_word = ' ';
+    return false;
+  }
+  if (text_equal_nocase(row->name, "Clear Hash")) search_tables_clear();
+  return true;
+}
 
 void multipv_keep_in_range() {
   const int lines = option_read_int("MultiPV");
@@ -44,13 +72,16 @@ bool setoption_parse(char* line, const char** name, const char** value) {
 }
 
 void setoption_apply(char* line) {
+  if (button_pressed(line)) return;
   const char* name = nullptr;
   const char* value = nullptr;
   if (!setoption_parse(line, &name, &value)) return;
   option_store_value(name, value);
   if (text_equal_nocase(name, "MultiPV")) multipv_keep_in_range();
-  if (text_equal_nocase(name, "Bitbases Path") || text_equal_nocase(name, "Bitbases Cache Size")) {
-    bitbases_reload(option_read_string("Bitbases Path"), option_read_int("Bitbases Cache Size"));
+  if (text_equal_nocase(name, "Bitbases Path") || text_equal_nocase(name, "Bitbases Cache Size") ||
+      text_equal_nocase(name, "SyzygyPath")) {
+    bitbases_reload(option_read_string("Bitbases Path"), option_read_int("Bitbases Cache Size"),
+                    option_read_string("SyzygyPath"));
   }
   if (engine_initialised && text_equal_nocase(name, "Hash") && option_read_int("Hash") >= 4) {
     // The contents are lost; a value below 4 leaves the table as it is.

@@ -9,8 +9,9 @@
 // does not come after the name.
 bool setoption_parse(char* line, const char** name, const char** value);
 
-// Parses and stores one "setoption" line; reloads the bitbases when their path
-// or cache size is set, and resizes the hash table when "Hash" is set after the
+// Parses and stores one "setoption" line; presses a button ("Clear Hash" empties the
+// hash table and the evaluation caches), reloads the bitbases when their path, cache
+// size or "SyzygyPath" is set, and resizes the hash table when "Hash" is set after the
 // one-time initialisation. "MultiPV" is kept within 1..10, the number of lines
 // the search can report.
 void setoption_apply(char* line);

@@ -40,5 +40,5 @@ void static_tables_build() {
 
 void startup_bitbases_load() {
   // The options' defaults, but the options themselves are not consulted here.
-  bitbases_reload("c:/egbb/", 16);
+  bitbases_reload(bitbase_default_directory, 16, "");
 }

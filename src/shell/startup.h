@@ -10,5 +10,6 @@ void random_seed_from_clock();
 void banner_print();
 // Static tables of board, evaluation, search and book, in dependency order.
 void static_tables_build();
-// Bitbases from their start-up directory "c:/egbb/" with a 16 MB cache.
+// Bitbases from their start-up directory "c:/egbb/" with a 16 MB cache (the engine's
+// own library when that directory holds none).
 void startup_bitbases_load();

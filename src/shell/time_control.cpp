@@ -55,7 +55,8 @@ void search_figures_update(int thread) {
   search_progress& progress = thread_contexts[thread].progress;
   const search_timer& timer = progress.timer;
   const double real = timer_real(timer);
-  const double speed = real >= 1.0 ? static_cast<double>(progress.nodes) / real : 0.0;
+  // A speed as soon as any time has passed: blitz searches last well under a second.
+  const double speed = real > 0.0 ? static_cast<double>(progress.nodes) / real : 0.0;
   const double real_again = timer_real(timer);
   double cpu = timer.cpu_accumulated;
   if (timer.running) cpu += clock_cpu_seconds() - timer.cpu_start;

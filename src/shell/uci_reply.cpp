@@ -1,5 +1,7 @@
 #include "shell/uci_reply.h"
 
+#include <cstring>
+
 #include "shell/identity.h"
 #include "shell/options.h"
 #include "shell/output.h"
@@ -7,6 +9,11 @@
 void options_announce() {
   for (const option_entry* row = option_table; row->name != nullptr; ++row) {
     if (!row->declared) continue;
+    if (std::strcmp(row->type_text, "button") == 0) {
+      // A button has no value to announce.
+      protocol_print_line("option name %s type %s", row->name, row->type_text);
+      continue;
+    }
     if (row->extra_text != nullptr && row->extra_text[0] != '\0') {
       protocol_print_line("option name %s type %s default %s %s", row->name, row->type_text, row->value,
                           row->extra_text);

@@ -12,6 +12,7 @@
 #include "egbb/bitbases.h"
 #include "eval/weights.h"
 #include "probe_args.h"
+#include "shell/bitbase_reload.h"
 #include "support/egbb_recorder/recorder_state.h"
 #include "support/paths.h"
 #include "support/scratch/scratch_dir.h"
@@ -80,6 +81,31 @@ TEST_F(Binding, LoadPassesTheDirectoryTextTheCacheInBytesAndOne) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->load_calls, 1);
   EXPECT_EQ(record->cache_size, 64 * (1 << 20));
+}
+
+// "SyzygyPath": the library of the bitbase directory gets that directory and then each
+// Syzygy directory that exists, one per line; the others are named and left out.
+TEST_F(Binding, SyzygyDirectoriesFollowTheBitbaseDirectoryOnePerLine) {
+  scratch_dir first;
+  scratch_dir second;
+  ASSERT_TRUE(first.ok() && second.ok());
+  const std::string directory = recorder_directory("recorder");
+  testing::internal::CaptureStdout();
+  bitbases_reload(directory.c_str(), 16, (first.path() + ":" + first.file("none") + "::" + second.path()).c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "info string SyzygyPath: " + first.file("none") + " is not a directory, ignored\n");
+  ASSERT_TRUE(bitbases_available);
+  recorder_record* record = loaded_record(directory + "egbbdll.so");
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(std::string(record->directory), directory + "\n" + first.path() + "\n" + second.path());
+
+  // Without Syzygy directories the text is the bitbase directory as given.
+  for (const char* none : {"", "<empty>"}) {
+    bitbases_reload(directory.c_str(), 16, none);
+    record = loaded_record(directory + "egbbdll.so");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(std::string(record->directory), directory) << none;
+  }
 }
 
 // The library path is the directory text followed by the file name, with no separator added.

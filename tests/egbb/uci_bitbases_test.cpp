@@ -21,8 +21,9 @@ class UciBitbases : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(work_.ok());
-    engine_ = std::make_unique<child_process>(kelm_test::build_dir() + "/" + GetParam(), std::vector<std::string>{},
-                                              work_.path());
+    // A copy alone in its directory: no bitbase library of its own beside it.
+    engine_ = std::make_unique<child_process>(kelm_test::program_copy_in(work_.path(), GetParam()),
+                                              std::vector<std::string>{}, work_.path());
     ASSERT_TRUE(engine_->running());
   }
   void TearDown() override {

@@ -1,11 +1,17 @@
 // The "go" arguments and the limits and clock budgets computed from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "board/geometry.h"
+#include "board/movegen.h"
+#include "board/position.h"
 #include "shell/go_command.h"
 #include "shell/options.h"
 #include "shell/search_limits.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -36,6 +42,51 @@ TEST_F(GoLimits, ParsesEveryKeywordAndSkipsTheRest) {
   EXPECT_TRUE(r.infinite);
   EXPECT_TRUE(r.ponder);
   EXPECT_EQ(r.nodes, 123456789012);
+  // The move list ends at the first keyword; what follows is read as usual.
+  ASSERT_EQ(r.searchmove_count, 2);
+  EXPECT_STREQ(r.searchmoves[0], "e2e4");
+  EXPECT_STREQ(r.searchmoves[1], "d2d4");
+}
+
+// The root list keeps the listed legal moves; tokens that are no legal move are passed over, and a list that names no legal move leaves them all.
+TEST_F(GoLimits, SearchmovesKeepsOnlyTheListedLegalMoves) {
+  struct row {
+    const char* go_line;
+    std::vector<std::string> kept;  // empty: every legal move
+  };
+  const row rows[] = {
+      {"go depth 5 searchmoves h2h3 a2a3 wtime 1000", {"a2a3", "h2h3"}},
+      {"go searchmoves e2e4 e2e5 zz9 e7e5 b1c3q g1f3", {"g1f3", "e2e4"}},
+      {"go searchmoves a2a3 a2a3", {"a2a3"}},
+      {"go searchmoves e2e5 x", {}},
+      {"go searchmoves", {}},
+      {"go depth 3", {}},
+  };
+  static_tables_build();
+  position start;
+  board_from_fen(start, start_fen);
+  move_list all;
+  movegen_legal(all, start);
+  for (const row& r : rows) {
+    const go_request request = go_request_parse(r.go_line);
+    move_list moves = all;
+    EXPECT_EQ(root_moves_restrict(moves, request), !r.kept.empty()) << r.go_line;
+    std::vector<std::string> kept;
+    for (int i = 0; i < moves.count; ++i) {
+      char text[8];
+      move_to_text(moves.moves[i], text, sizeof text);
+      kept.emplace_back(text);
+    }
+    if (r.kept.empty()) {
+      EXPECT_EQ(moves.count, all.count) << r.go_line;
+    } else {
+      std::vector<std::string> expected = r.kept;
+      std::sort(expected.begin(), expected.end());
+      std::vector<std::string> sorted = kept;
+      std::sort(sorted.begin(), sorted.end());
+      EXPECT_EQ(sorted, expected) << r.go_line;
+    }
+  }
 }
 
 TEST_F(GoLimits, AbsentValuesStayAbsentAndLaterValuesWin) {

@@ -7,8 +7,8 @@ namespace kelm_test {
 std::string program_path(const std::string& name) { return build_dir() + "/" + name; }
 
 uci_session::uci_session(const std::string& program_name)
-    : child_(std::make_unique<child_process>(program_path(program_name), std::vector<std::string>{},
-                                             directory_.path())) {
+    : child_(std::make_unique<child_process>(program_copy_in(directory_.path(), program_name),
+                                             std::vector<std::string>{}, directory_.path())) {
   EXPECT_TRUE(directory_.ok()) << "no temporary directory for the engine";
 }
 

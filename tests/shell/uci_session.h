@@ -17,8 +17,9 @@ namespace kelm_test {
 // Full path of a program in the build tree ("kelm", "kelm_dual").
 std::string program_path(const std::string& name);
 
-// The engine runs in an empty directory of its own, removed when the session ends,
-// so that no book file or bitbase directory from elsewhere is found.
+// A copy of the engine runs in an empty directory of its own, removed when the session
+// ends, so that no book file or bitbase library is found, neither in the working
+// directory nor beside the program.
 class uci_session {
  public:
   explicit uci_session(const std::string& program_name);

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace kelm_test {
 
 std::string build_dir() { return KELM_BUILD_DIR; }
@@ -11,6 +13,15 @@ std::string source_dir() { return KELM_SOURCE_DIR; }
 std::string data_file(const std::string& name) { return source_dir() + "/tests/data/" + name; }
 
 std::string book_file() { return source_dir() + "/books/performance.bin"; }
+
+std::string program_copy_in(const std::string& directory, const std::string& name) {
+  const std::string copy = directory + "/" + name;
+  std::error_code failed;
+  std::filesystem::copy_file(build_dir() + "/" + name, copy, std::filesystem::copy_options::overwrite_existing,
+                             failed);
+  EXPECT_FALSE(failed) << "cannot copy " << name << " to " << directory << ": " << failed.message();
+  return copy;
+}
 
 bool is_file(const std::string& path) {
   struct stat info {};

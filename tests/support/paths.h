@@ -15,6 +15,9 @@ std::string source_dir();
 std::string data_file(const std::string& name);
 // Path of the project's opening book, books/performance.bin.
 std::string book_file();
+// Copies the program `name` of the build tree into `directory` and returns the copy's
+// path: an engine alone there finds no book or bitbase library beside itself.
+std::string program_copy_in(const std::string& directory, const std::string& name);
 // Whether `path` names a regular file.
 bool is_file(const std::string& path);
 

@@ -18,9 +18,10 @@ namespace kelm_test {
 
 bool starts_with(const std::string& line, const std::string& prefix) { return line.rfind(prefix, 0) == 0; }
 
-engine_under_test::engine_under_test(const std::string& program)
-    : child_(std::make_unique<child_process>(build_dir() + "/" + program, std::vector<std::string>{},
-                                             directory_.path())) {
+engine_under_test::engine_under_test(const std::string& program, bool beside_its_files)
+    : child_(std::make_unique<child_process>(
+          beside_its_files ? build_dir() + "/" + program : program_copy_in(directory_.path(), program),
+          std::vector<std::string>{}, directory_.path())) {
   EXPECT_TRUE(directory_.ok()) << "no temporary directory for the engine";
   ready();
 }
@@ -99,6 +100,22 @@ std::optional<long long> info_field(const std::string& line, const std::string& 
     }
   }
   return std::nullopt;
+}
+
+std::optional<long long> last_score_cp(const std::vector<std::string>& lines) {
+  std::optional<long long> score;
+  for (const std::string& line : lines) {
+    if (auto cp = info_field(line, "cp")) score = cp;
+  }
+  return score;
+}
+
+std::string final_statistics(const std::vector<std::string>& lines) {
+  std::string found;
+  for (const std::string& line : lines) {
+    if (starts_with(line, "info time ")) found = line;
+  }
+  return found;
 }
 
 }  // namespace kelm_test

@@ -18,11 +18,15 @@ inline constexpr int reply_ms = 10000;
 
 class engine_under_test {
  public:
-  // Starts build/<program> in an empty directory of its own (no book, no bitbases),
-  // removed when the session ends, and waits until it answers "isready".
-  explicit engine_under_test(const std::string& program = "kelm");
+  // Starts a copy of build/<program> alone in an empty directory of its own (no book,
+  // no bitbases), removed when the session ends, and waits until it answers "isready".
+  // With `beside_its_files`, build/<program> itself runs there: it then finds the book
+  // and the bitbase directory that the build leaves beside it.
+  explicit engine_under_test(const std::string& program = "kelm", bool beside_its_files = false);
 
   child_process& child() { return *child_; }
+  // The empty working directory of the engine.
+  const scratch_dir& directory() const { return directory_; }
   bool send(const std::string& line) { return child_->send(line); }
 
   // Sends the "position" line, remembered for the legality checks.
@@ -58,5 +62,10 @@ std::string ponder_of(const std::string& line);
 std::optional<long long> info_field(const std::string& line, const std::string& key);
 
 bool starts_with(const std::string& line, const std::string& prefix);
+
+// The "score cp" of the last line of a search that reports one; nothing when none does.
+std::optional<long long> last_score_cp(const std::vector<std::string>& lines);
+// The line of the final statistics, "info time .. nodes .. nps ..", just before "bestmove".
+std::string final_statistics(const std::vector<std::string>& lines);
 
 }  // namespace kelm_test

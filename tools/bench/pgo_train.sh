@@ -44,6 +44,9 @@ uci_session() {
   }
   echo "uci" >&"$to"; wait_for uciok
   echo "setoption name Hash value 16" >&"$to"
+  # The engine finds the book and the bitbases beside itself: train the search alone.
+  echo "setoption name OwnBook value false" >&"$to"
+  echo "setoption name Bitbases Path value none/" >&"$to"
   echo "isready" >&"$to"; wait_for readyok
   echo "ucinewgame" >&"$to"
   local moves=""

@@ -1,104 +1,18 @@
-// kelm_bench bench [depth]: a fixed-depth search of every bench position with a
-// fresh table and default options. The total node count is the search's signature;
-// the speed is the total node count over the total search time.
-#include <fcntl.h>
-#include <unistd.h>
-
+// kelm_bench bench [depth]: the engine's bench (shell/bench_command.cpp), ending with the
+// signature line "nodes <n>" and the speed line "nps <n>" that the developer scripts read.
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-#include "bench/bench_positions.h"
 #include "bench/modes.h"
-#include "board/geometry.h"
-#include "board/position.h"
-#include "search/thread_records.h"
-#include "search/tt.h"
-#include "shell/engine.h"
-#include "shell/go_command.h"
-#include "shell/options.h"
-#include "shell/position_command.h"
-#include "shell/startup.h"
-#include "shell/time_control.h"
-
-namespace {
-
-constexpr int default_depth = 8;
-
-// The search polls standard input: during the bench it reads a pipe that never has a
-// line (its write end stays open, so it never ends either). Returns a copy of the
-// standard output, or -1.
-int quiet_streams_open() {
-  int never_ready[2];
-  if (pipe(never_ready) != 0 || dup2(never_ready[0], 0) < 0) return -1;
-  std::fflush(stdout);
-  return dup(1);
-}
-
-// The engine's own lines ("info", "bestmove") go nowhere while it searches.
-void engine_output_off(int saved_output, bool off) {
-  std::fflush(stdout);
-  if (off) {
-    const int null_output = open("/dev/null", O_WRONLY);
-    dup2(null_output, 1);
-    close(null_output);
-  } else {
-    dup2(saved_output, 1);
-  }
-}
-
-}  // namespace
+#include "shell/bench_command.h"
 
 int bench_search_main(int argc, char** argv) {
-  int depth = default_depth;
-  if (argc >= 1) {
-    char* end = nullptr;
-    const long value = std::strtol(argv[0], &end, 10);
-    if (end == argv[0] || *end != '\0' || value < 1 || value > 63) {
-      std::fprintf(stderr, "bench: bad depth '%s'\n", argv[0]);
-      return 2;
-    }
-    depth = static_cast<int>(value);
-  }
-
-  options_load_defaults();
-  // The book and the bitbases stay out: the signature depends on the search alone.
-  option_store_value("OwnBook", "false");
-  static_tables_build();
-  engine_prepare_once();
-
-  const int saved_output = quiet_streams_open();
-  if (saved_output < 0) {
-    std::perror("bench: redirecting the engine's streams");
-    return 1;
-  }
-
-  char go_line[32];
-  std::snprintf(go_line, sizeof go_line, "go depth %d", depth);
-  int64_t total_nodes = 0;
-  double total_seconds = 0.0;
-  for (int i = 0; i < bench_position_count; ++i) {
-    const bench_position& bench = bench_positions[i];
-    board_from_fen(current_position, bench.fen);
-    tt_clear(tt_table);
-
-    engine_output_off(saved_output, true);
-    parse_go(go_line);
-    engine_output_off(saved_output, false);
-
-    const thread_context& context = thread_contexts[0];
-    const root_line& line = context.lines[0];
-    char best[8];
-    move_to_text(line.move, best, sizeof best);
-    total_nodes += context.progress.nodes;
-    total_seconds += context.progress.elapsed;
-    std::printf("%2d %-28s bestmove %-6s score %6d nodes %12" PRId64 "  %s\n", i + 1, bench.theme, best, line.value,
-                context.progress.nodes, bench.fen);
-  }
-  const double nps = total_seconds > 0.0 ? static_cast<double>(total_nodes) / total_seconds : 0.0;
-  std::printf("nodes %" PRId64 "\n", total_nodes);
-  std::printf("nps %.0f\n", nps);
+  int depth = bench_default_depth;
+  if (!bench_depth_read(argc, argv, depth)) return 2;
+  bench_totals totals{};
+  if (!bench_run(depth, totals)) return 1;
+  std::printf("nodes %" PRId64 "\n", totals.nodes);
+  std::printf("nps %.0f\n", totals.nps);
   std::fflush(stdout);
   return 0;
 }

@@ -25,7 +25,7 @@ kelm=$1
 peer=$2
 
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t fens < <(grep -o '{"[^"]*"' "$here/bench_positions.cpp" | sed 's/^{"//; s/"$//' | head -12)
+mapfile -t fens < <(grep -o '{"[^"]*"' "$here/../../src/shell/bench_positions.cpp" | sed 's/^{"//; s/"$//' | head -12)
 [ ${#fens[@]} -eq 12 ] || { echo "vs_peer.sh: cannot read the bench positions" >&2; exit 2; }
 
 # Prints the speed of one engine on one position, in nodes per second.

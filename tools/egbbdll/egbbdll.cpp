@@ -1,7 +1,8 @@
 // Kelm's endgame bitbase library: the shared object "egbbdll.so" that the engine
 // loads at run time. It answers positions of up to five men from the Gaviota
 // tablebases (distance to mate) and the Syzygy tablebases (win/draw/loss and
-// distance to zeroing) found in one directory and its immediate subdirectories.
+// distance to zeroing) found in one directory and its immediate subdirectories,
+// or in several directories named one per line of the directory text.
 // Where both sets hold a position, the Gaviota answer is given.
 //
 // Exports (C linkage, the only visible symbols):

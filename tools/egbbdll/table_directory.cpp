@@ -107,22 +107,38 @@ bool table_file_sound(const std::string& path) {
 }
 
 table_directory_scan table_directory_read(const std::string& directory) {
-  std::string top = directory;
-  while (top.size() > 1 && top.back() == '/') top.pop_back();
+  // Several directories come one per line: the bitbase directory first, then the
+  // Syzygy directories the engine adds to it.
+  std::vector<std::string> tops;
+  std::size_t start = 0;
+  while (start <= directory.size()) {
+    std::size_t end = directory.find('\n', start);
+    if (end == std::string::npos) end = directory.size();
+    std::string top = directory.substr(start, end - start);
+    while (top.size() > 1 && top.back() == '/') top.pop_back();
+    if (!top.empty()) tops.push_back(top);
+    start = end + 1;
+  }
 
   table_directory_scan scan;
   listing found;
-  list_directory(top, found, true);
-  // The top directory always goes to Gaviota (as its first path), each subdirectory to
-  // the kinds of tables it holds.
-  scan.directories.push_back(top);
-  if (!found.syzygy.empty()) scan.syzygy_directories.push_back(top);
-  for (const std::string& sub : found.subdirectories) {
-    const int gaviota_before = gaviota_listed(found);
-    const std::size_t syzygy_before = found.syzygy.size();
-    list_directory(sub, found, false);
-    if (gaviota_listed(found) > gaviota_before) scan.directories.push_back(sub);
-    if (found.syzygy.size() > syzygy_before) scan.syzygy_directories.push_back(sub);
+  for (std::size_t i = 0; i < tops.size(); ++i) {
+    const std::string& top = tops[i];
+    const int gaviota_before_top = gaviota_listed(found);
+    const std::size_t syzygy_before_top = found.syzygy.size();
+    found.subdirectories.clear();
+    list_directory(top, found, true);
+    // The first directory always goes to Gaviota (as its first path), every other
+    // directory and subdirectory to the kinds of tables it holds.
+    if (i == 0 || gaviota_listed(found) > gaviota_before_top) scan.directories.push_back(top);
+    if (found.syzygy.size() > syzygy_before_top) scan.syzygy_directories.push_back(top);
+    for (const std::string& sub : found.subdirectories) {
+      const int gaviota_before = gaviota_listed(found);
+      const std::size_t syzygy_before = found.syzygy.size();
+      list_directory(sub, found, false);
+      if (gaviota_listed(found) > gaviota_before) scan.directories.push_back(sub);
+      if (found.syzygy.size() > syzygy_before) scan.syzygy_directories.push_back(sub);
+    }
   }
 
   // The probing library reads one scheme at a time: the most common one, cp4 on a tie.

@@ -19,7 +19,8 @@ struct table_directory_scan {
   std::string fault;     // for the first file that failed: "<path>: <reason>"
 };
 
-// Scans `directory` (a trailing separator is allowed) and checks the tables found.
+// Scans `directory` (a trailing separator is allowed) and checks the tables found. The
+// text may name several directories, one per line; their tables are read together.
 table_directory_scan table_directory_read(const std::string& directory);
 
 // Whether a file is laid out as a Gaviota table: a regular file whose header names a

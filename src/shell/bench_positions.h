@@ -1,4 +1,4 @@
-// The fixed positions of "kelm_bench bench": the search's signature runs over them.
+// The fixed positions of "kelm bench" and "kelm_bench bench": the search's signature runs over them.
 #pragma once
 
 struct bench_position {

@@ -1,4 +1,4 @@
-#include "bench/bench_positions.h"
+#include "shell/bench_positions.h"
 
 // Openings, middlegames with both kinds of castling, positions in check, promotions
 // and under-promotions, and the common endgames. Changing this list changes the

@@ -1,0 +1,26 @@
+// The bench: a fixed-depth search of every bench position with a fresh table and the
+// default options. Its total node count is the search's signature; the speed is the
+// total node count over the total search time.
+#pragma once
+
+#include <cstdint>
+
+struct bench_totals {
+  int64_t nodes;
+  double nps;
+};
+
+constexpr int bench_default_depth = 8;
+
+// Reads the optional depth argument (1..63, default 8); false with a message on
+// standard error when it is not one.
+bool bench_depth_read(int argc, char** argv, int& depth);
+
+// Prepares the engine (no book, no bitbases, the default options), searches every
+// position to `depth` and prints one line per position; false when the engine's
+// streams could not be redirected.
+bool bench_run(int depth, bench_totals& totals);
+
+// "kelm bench [depth]": the bench, ending with the lines "Nodes: <n>" and "NPS: <n>"
+// that testing frameworks read. Returns the program's exit status.
+int bench_command_main(int argc, char** argv);
