@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "board/keys.h"
-#include "eval/weights.h"
+#include "board/piece_values.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "board/attacks.h"
 #include "board/keys.h"
+#include "board/piece_values.h"
 #include "board/rays.h"
-#include "eval/weights.h"
 #include "shell/output.h"
 
 namespace {

@@ -7,14 +7,12 @@
 #include <sstream>
 
 #include "board/board_tables.h"
-#include "eval/weights.h"
 
 namespace board_test {
 
 void init_tables() {
   static bool done = false;
   if (done) return;
-  piece_value_fill();
   board_tables_init();
   done = true;
 }

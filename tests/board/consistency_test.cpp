@@ -13,8 +13,8 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/piece_values.h"
 #include "board/position.h"
-#include "eval/weights.h"
 #include "support/paths.h"
 
 using board_test::from_fen;

@@ -21,7 +21,6 @@ void tables_ready() {
   search_thread_count = max_search_threads;
   options_load_defaults();
   board_tables_init();
-  piece_value_fill();
   evaluation_prepare();
 }
 
