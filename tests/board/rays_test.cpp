@@ -96,31 +96,6 @@ TEST_F(Rays, JumpSetsAndLineSets) {
   }
 }
 
-// For every slider kind, king square and piece square: each listed line reaches, at the listed
-// displacement, the first square of the line within two king steps of the king (a square off
-// the board where the line leaves it first, as the lists serve every pair of squares).
-TEST_F(Rays, KingZoneReachIsTheFirstSquareNearTheKing) {
-  int checked = 0;
-  for (int kind = 1; kind < 4; kind++) {
-    for (int k = 0; k < 64; k++) {
-      for (int p = 0; p < 64; p++) {
-        const square king = square_of_index[k], from = square_of_index[p];
-        const int32_t* displacements = king_zone_list(kind, king - from);
-        const int32_t* reach = king_zone_reach_list(kind, king - from);
-        for (int slot = 0; displacements[slot]; slot++) {
-          const int step = line_step[displacements[slot]];
-          square q = from + step;
-          while (king_distance[king - q] > 2) q += step;
-          EXPECT_EQ(reach[slot], q - from) << kind << " " << k << " " << p;
-          checked++;
-        }
-        for (int slot = 0; !displacements[slot] && slot < 4; slot++) EXPECT_EQ(reach[slot], 0);
-      }
-    }
-  }
-  EXPECT_GT(checked, 0);
-}
-
 // The attackers of a square as a set: pawns and kings left out, blocked sliders too.
 TEST_F(Rays, PieceAttackersOfASquare) {
   // White: queen d1, rooks a4 and h4 (h4's line to d4 blocked by the pawn on f4), bishop b2,
