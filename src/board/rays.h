@@ -126,8 +126,3 @@ inline square line_stop(uint64_t occupied, square s, int direction) {
   const uint64_t hits = ray_mask(s, direction) & occupied;
   return hits == 0 ? rays_detail::ray_end_table[s][direction] : nearest_on_ray(hits, direction);
 }
-
-// The empty squares along the direction from s, up to the first man or the edge.
-inline uint64_t ray_empties(uint64_t occupied, square s, int direction) {
-  return ray_mask(s, direction) & ~ray_mask(line_stop(occupied, s, direction), direction) & ~occupied;
-}

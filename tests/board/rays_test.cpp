@@ -65,7 +65,8 @@ TEST_F(Rays, LinesAgreeWithWalksOverTheCells) {
         square stop;
         const uint64_t passed = walk(*pos, s, step_of_direction[d], stop);
         EXPECT_EQ(line_stop(pos->occupied, s, d), stop) << where;
-        EXPECT_EQ(ray_empties(pos->occupied, s, d), passed) << where;
+        // The empty squares before the stop: between s and the man, or the whole line.
+        EXPECT_EQ(is_playing_square(stop) ? squares_between(s, stop, d) : ray_mask(s, d), passed) << where;
         int length = 0;
         uint64_t between = 0;
         for (square t = s + step_of_direction[d]; is_playing_square(t); t += step_of_direction[d]) {
