@@ -111,13 +111,9 @@ void tt_clear() {
   if (tt_table.entries != nullptr) tt_clear(tt_table);
 }
 
-tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key) {
-  return tt_cluster{table.entries + (uint32_t(key) & table.index_mask)};
-}
-
 void tt_store(uint64_t key, move m, int depth, int bound, int table_value) {
   transposition_table& table = tt_table;
-  tt_entry* cluster = tt_cluster_of(table, key).first;
+  tt_entry* cluster = tt_cluster_of(table, key);
   const int generation = table.generation;
   uint64_t data[tt_cluster_size];
   for (int i = 0; i < tt_cluster_size; ++i) {
@@ -143,7 +139,7 @@ void tt_store(uint64_t key, move m, int depth, int bound, int table_value) {
 
 void tt_store_move(uint64_t key, move m) {
   transposition_table& table = tt_table;
-  tt_entry* cluster = tt_cluster_of(table, key).first;
+  tt_entry* cluster = tt_cluster_of(table, key);
   const int generation = table.generation;
   const uint64_t move_only = tt_pack(m, tt_depth_move_only, generation, bound_none, -30000);
   uint64_t data[tt_cluster_size];
