@@ -227,7 +227,7 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
 // Takes a promotion back: the new man leaves t, the pawn returns to f at its old list index,
 // and a captured man to t.
 [[gnu::noinline]] void unpromote(position& pos, const undo_record& u, square f, int fi, square t, int ti) {
-  const colour s = u.side;
+  const colour s = u.saved.side;
   const piece q = pos.cells[t];
   const int n = kind_of_piece[q];
   const int slot = pos.list_slot[t];
@@ -264,17 +264,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
   const int k = kind_of_piece[p];
 
   u.did_capture = false;
-  u.side = pos.side;
-  u.castle_rights = pos.castle_rights;
-  u.en_passant = pos.en_passant;
-  u.halfmove_clock = pos.halfmove_clock;
-  u.material_change_square = pos.material_change_square;
-  u.last_mover = pos.last_mover;
-  u.pst_opening = pos.pst_opening;
-  u.pst_endgame = pos.pst_endgame;
-  u.hash = pos.hash;
-  u.pawn_hash = pos.pawn_hash;
-  u.material_hash = pos.material_hash;
+  u.saved = pos;  // the undo_state part
   pos.history[pos.history_len++] = pos.hash;
 
   const colour s = pos.side;
@@ -329,17 +319,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
 
 void board_unmake_move(position& pos, move m, const undo_record& u) {
   // Keys, sums, rights and clocks come back from the record as they were.
-  pos.side = u.side;
-  pos.castle_rights = u.castle_rights;
-  pos.en_passant = u.en_passant;
-  pos.halfmove_clock = u.halfmove_clock;
-  pos.material_change_square = u.material_change_square;
-  pos.last_mover = u.last_mover;
-  pos.pst_opening = u.pst_opening;
-  pos.pst_endgame = u.pst_endgame;
-  pos.hash = u.hash;
-  pos.pawn_hash = u.pawn_hash;
-  pos.material_hash = u.material_hash;
+  static_cast<undo_state&>(pos) = u.saved;
   pos.history_len--;
 
   const int fi = move_from_index(m), ti = move_to_index(m);
