@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "shell/engine.h"
+#include "core/search_threads.h"
 
 // One cached material configuration (16 bytes).
 struct material_entry {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "shell/engine.h"
+#include "core/search_threads.h"
 
 // One cached pawn configuration (16 bytes).
 struct pawn_entry {

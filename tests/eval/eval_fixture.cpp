@@ -3,13 +3,13 @@
 #include <fstream>
 
 #include "board/board_tables.h"
+#include "core/search_threads.h"
 #include "eval/endgame.h"
 #include "eval/eval_setup.h"
 #include "eval/evaluate.h"
 #include "eval/king_safety.h"
 #include "eval/passers.h"
 #include "eval/weights.h"
-#include "shell/engine.h"
 #include "shell/options.h"
 
 namespace eval_test {
