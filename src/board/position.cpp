@@ -6,7 +6,7 @@
 #include "board/keys.h"
 #include "board/piece_values.h"
 #include "board/rays.h"
-#include "shell/output.h"
+#include "core/output.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "core/output.h"
 #include "shell/options.h"
-#include "shell/output.h"
 
 namespace {
 

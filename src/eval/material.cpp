@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/output.h"
 #include "eval/weights.h"
 #include "shell/options.h"
-#include "shell/output.h"
 
 material_table material_tables[max_search_threads];
 

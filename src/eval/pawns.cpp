@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/output.h"
 #include "eval/bit_tables.h"
 #include "eval/weights.h"
-#include "shell/output.h"
 
 pawn_table pawn_tables[max_search_threads];
 

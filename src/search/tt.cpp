@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "core/output.h"
 #include "shell/options.h"
-#include "shell/output.h"
 
 transposition_table tt_table;
 
