@@ -353,7 +353,7 @@ bool en_passant_keeps_king_safe(move m, const position& pos) {
   for (const int32_t* l = pos.piece_list[o]; *l; l++) {
     square a = *l;
     if (!(cells[a] & attacker_mask[king - a])) continue;
-    if (!(squares_between(a, king, direction_of_step(line_step[king - a])) & occupied_after)) return false;
+    if (!(squares_between(a, king, line_direction(king - a)) & occupied_after)) return false;
   }
   return true;
 }

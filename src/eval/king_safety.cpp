@@ -194,7 +194,7 @@ void king_zone_build() {
           const square near = from + *reach;
           if (!is_playing_square(near)) continue;
           king_zone.lines[kind - 1][ki][pi][used++] = king_zone_line{
-              static_cast<uint8_t>(near), static_cast<uint8_t>(direction_of_step(line_step[*displacements]))};
+              static_cast<uint8_t>(near), static_cast<uint8_t>(line_direction(*displacements))};
           king_zone.slider_reach[kind - 1][ki] |= uint64_t{1} << pi;
         }
       }

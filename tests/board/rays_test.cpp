@@ -41,6 +41,7 @@ TEST_F(Rays, SquareIndexAndDirections) {
     EXPECT_EQ(direction_of_step(step), d);
     EXPECT_EQ(step_of_direction[d ^ 7], -step);
     EXPECT_EQ(direction_is_diagonal(d), slider_of_step[step] == flag_bishop) << step;
+    EXPECT_EQ(slider_of_direction(d), slider_of_step[step]) << step;
   }
   for (int step : {0, 2, -2, 14, -14, 3}) EXPECT_EQ(direction_of_step(step), direction_none) << step;
   // No line: nothing in between, and a knight jump is never blocked.
