@@ -30,10 +30,23 @@ struct king_zone_table {
 
 extern king_zone_table king_zone;
 
-// The zone lines by square difference K - P that king_zone is built from, by zone kind (0
-// knights, 1 bishops, 2 rooks, 3 queens): up to two displacements from P to the first square
-// of a line (or a jump) that touches the king, zero-terminated; and for each slider line, the
-// displacement of its first square within two king steps of the king. Filled by king_zone_build.
+// The zone kind of a piece code: 0 knights, 1 bishops, 2 rooks, 3 queens, -1 otherwise.
+inline constexpr auto zone_kind_of_piece = [] {
+  std::array<int32_t, 256> table{};
+  for (auto& kind : table) kind = -1;
+  for (int c = 0; c < 2; c++) {
+    table[white_knight + c] = 0;
+    table[white_bishop + c] = 1;
+    table[white_rook + c] = 2;
+    table[white_queen + c] = 3;
+  }
+  return table;
+}();
+
+// The zone lines by square difference K - P that king_zone is built from, by zone kind: up to
+// two displacements from P to the first square of a line (or a jump) that touches the king,
+// zero-terminated; and for each slider line, the displacement of its first square within two
+// king steps of the king. Filled by king_zone_build.
 const int32_t* king_zone_list(int zone_kind, int difference);
 const int32_t* king_zone_reach_list(int zone_kind, int difference);
 

@@ -19,13 +19,6 @@
 
 namespace {
 
-// The zone kind of a piece code: 0 knights, 1 bishops, 2 rooks, 3 queens.
-int zone_kind_of(int code) {
-  if (code & flag_knight) return 0;
-  if ((code & mask_slider) == mask_slider) return 3;
-  return (code & flag_bishop) ? 1 : 2;
-}
-
 // Whether the squares between two squares of a line (or a jump) are empty, stepping over the cells.
 bool path_is_clear_by_cells(const int32_t* cells, square from, square to) {
   const int step = attack_step[to - from];
@@ -104,7 +97,7 @@ int attack_penalty_by_walk(const position& pos, colour c) {
   for (int i = 1; i < pos.piece_list_len[o]; ++i) {
     const square from = pos.piece_list[o][i];
     const int code = pos.cells[from];
-    const int kind = zone_kind_of(code);
+    const int kind = zone_kind_of_piece[code];
     const int32_t* displacements = king_zone_list(kind, king - from);
     bool hits = kind == 0 && displacements[0] != 0;
     for (; kind != 0 && *displacements != 0 && !hits; ++displacements) {
@@ -217,6 +210,10 @@ TEST(KingSafety, ZoneLinesByDifference) {
   const int32_t* queen = king_zone_list(3, 100);
   EXPECT_EQ(queen[0], 85);
   EXPECT_EQ(queen[1], 0);
+  EXPECT_EQ(zone_kind_of_piece[white_knight], 0);
+  EXPECT_EQ(zone_kind_of_piece[black_queen], 3);
+  EXPECT_EQ(zone_kind_of_piece[white_king], -1);
+  EXPECT_EQ(zone_kind_of_piece[white_pawn], -1);
 }
 
 // For every slider kind, king square and piece square: each listed line reaches, at the listed
