@@ -243,15 +243,13 @@ void captures(move_list& list, const position& pos) {
 // captures of captures() interleaved in step-list order, each pawn's captures before its pushes.
 template <bool checked>
 void basic(move_list& list, const position& pos) {
-  const int32_t* cells = pos.cells;
-  colour s = pos.side;
-  int enemy = (s ^ 1) + 1;
-  const uint64_t enemies = men_of_colour(pos, s ^ 1);
-  const uint64_t own = pos.occupied & ~enemies;
+  const colour s = pos.side;
+  const uint64_t own = men_of_colour(pos, s);
+  const uint64_t enemies = pos.occupied & ~own;
   for (const int32_t* l = pos.piece_list[s]; *l; l++) {
-    square f = *l;
-    piece p = cells[f];
+    const square f = *l;
     const move from_code = static_cast<move>(square_index_of(f) << 6);
+    const piece p = pos.cells[f];
     switch (p & (mask_slider | flag_knight | flag_king)) {
       case flag_bishop: slider_moves<checked, 0, 2, 5, 7>(list, pos, enemies, f, from_code); break;
       case flag_rook: slider_moves<checked, 1, 3, 4, 6>(list, pos, enemies, f, from_code); break;
@@ -259,7 +257,9 @@ void basic(move_list& list, const position& pos) {
       default: leaper_moves<checked>(list, leaper_reach(p, f) & ~own, from_code); break;
     }
   }
-  int dir = pawn_step[s];
+  const int32_t* cells = pos.cells;
+  const int dir = pawn_step[s];
+  const int enemy = (s ^ 1) + 1;
   for (const int32_t* l = pos.pawn_list[s]; *l; l++) {
     square f = *l;
     pawn_takes<checked>(list, cells, f, dir, enemy);
@@ -270,27 +270,32 @@ void basic(move_list& list, const position& pos) {
   }
 }
 
+// Runs a generator without bound checks when `fits` says the list has room for every move it
+// may append, and with them otherwise: generate is called with std::false_type or std::true_type
+// for its `checked` argument.
+template <typename Generate>
+inline void generate_bounded(bool fits, Generate generate) {
+  if (fits) {
+    generate(std::false_type{});
+  } else {
+    generate(std::true_type{});
+  }
+}
+
 }  // namespace
 
 void movegen_basic(move_list& list, const position& pos) {
-  if (fits_unchecked(list, pos)) {
-    basic<false>(list, pos);
-  } else {
-    basic<true>(list, pos);
-  }
+  generate_bounded(fits_unchecked(list, pos), [&](auto checked) { basic<decltype(checked)::value>(list, pos); });
 }
 
 void movegen_all(move_list& list, const position& pos) {
   list.count = 0;
-  if (fits_unchecked(list, pos)) {
-    basic<false>(list, pos);
-    if (pos.en_passant) en_passant_captures<false>(list, pos, pos.en_passant);
-    castles<false>(list, pos);
-  } else {
-    basic<true>(list, pos);
-    if (pos.en_passant) en_passant_captures<true>(list, pos, pos.en_passant);
-    castles<true>(list, pos);
-  }
+  generate_bounded(fits_unchecked(list, pos), [&](auto checked) {
+    constexpr bool bounded = decltype(checked)::value;
+    basic<bounded>(list, pos);
+    if (pos.en_passant) en_passant_captures<bounded>(list, pos, pos.en_passant);
+    castles<bounded>(list, pos);
+  });
 }
 
 void movegen_castles(move_list& list, const position& pos) { castles<true>(list, pos); }
@@ -300,19 +305,12 @@ void movegen_en_passant(move_list& list, const position& pos, square target) {
 }
 
 void movegen_quiets(move_list& list, const position& pos) {
-  if (fits_unchecked(list, pos)) {
-    quiets<false>(list, pos);
-  } else {
-    quiets<true>(list, pos);
-  }
+  generate_bounded(fits_unchecked(list, pos), [&](auto checked) { quiets<decltype(checked)::value>(list, pos); });
 }
 
 void movegen_captures(move_list& list, const position& pos) {
-  if (list.count + most_captures <= move_list_size) {
-    captures<false>(list, pos);
-  } else {
-    captures<true>(list, pos);
-  }
+  generate_bounded(list.count + most_captures <= move_list_size,
+                   [&](auto checked) { captures<decltype(checked)::value>(list, pos); });
 }
 
 bool move_is_pseudo_legal(move m, const position& pos) {
