@@ -264,7 +264,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
   const int k = kind_of_piece[p];
 
   u.did_capture = false;
-  u.saved = pos;  // the undo_state part
+  u.saved = static_cast<const undo_state&>(pos);
   pos.history[pos.history_len++] = pos.hash;
 
   const colour s = pos.side;
