@@ -82,29 +82,25 @@ foreach(recorder egbb_recorder egbb_recorder_no_probe egbb_recorder_no_load)
   target_include_directories(${recorder} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endforeach()
 
-# The test programs are defined after the fragments: wire them up once the whole
-# top-level directory has been read.
-function(kelm_egbb_wire_tests)
-  foreach(program book_tests egbb_tests)
-    if(TARGET ${program})
-      add_dependencies(${program} egbb_recorder egbb_recorder_no_probe egbb_recorder_no_load)
-      if(KELM_HAVE_GAVIOTA)
-        add_dependencies(${program} egbbdll)
-      endif()
-    endif()
-  endforeach()
-  # The bitbase tests compare the library's answers with Gaviota called directly.
-  if(TARGET egbb_tests AND KELM_HAVE_GAVIOTA)
-    target_include_directories(egbb_tests SYSTEM PRIVATE ${KELM_GAVIOTA_INCLUDE_DIR})
-    target_link_libraries(egbb_tests PRIVATE ${KELM_GAVIOTA_LIBRARY} ZLIB::ZLIB m)
-    target_compile_definitions(egbb_tests PRIVATE KELM_HAVE_GAVIOTA=1
-      KELM_GAVIOTA_TABLES="${KELM_GAVIOTA_TABLES}")
-    if(KELM_HAVE_FATHOM)
-      target_compile_definitions(egbb_tests PRIVATE KELM_HAVE_FATHOM=1)
+# The test programs that load the stand-ins and the built library.
+foreach(program book_tests egbb_tests)
+  if(TARGET ${program})
+    add_dependencies(${program} egbb_recorder egbb_recorder_no_probe egbb_recorder_no_load)
+    if(KELM_HAVE_GAVIOTA)
+      add_dependencies(${program} egbbdll)
     endif()
   endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kelm_egbb_wire_tests)
+endforeach()
+# The bitbase tests compare the library's answers with Gaviota called directly.
+if(TARGET egbb_tests AND KELM_HAVE_GAVIOTA)
+  target_include_directories(egbb_tests SYSTEM PRIVATE ${KELM_GAVIOTA_INCLUDE_DIR})
+  target_link_libraries(egbb_tests PRIVATE ${KELM_GAVIOTA_LIBRARY} ZLIB::ZLIB m)
+  target_compile_definitions(egbb_tests PRIVATE KELM_HAVE_GAVIOTA=1
+    KELM_GAVIOTA_TABLES="${KELM_GAVIOTA_TABLES}")
+  if(KELM_HAVE_FATHOM)
+    target_compile_definitions(egbb_tests PRIVATE KELM_HAVE_FATHOM=1)
+  endif()
+endif()
 
 # Developer tool: probes per second of a bitbase library over random positions.
 add_executable(kelm_egbb_speed ${CMAKE_SOURCE_DIR}/tools/egbb_speed/egbb_speed.cpp)

@@ -16,11 +16,8 @@ foreach(program kelm_match scripted_engine)
   target_compile_options(${program} PRIVATE ${KELM_WARNINGS})
 endforeach()
 
-# The test program of tests/match is defined after the fragments; link it once it exists.
-function(kelm_match_wire_tests)
-  if(TARGET match_tests)
-    target_link_libraries(match_tests PRIVATE kelm_match_core)
-    add_dependencies(match_tests kelm_match scripted_engine)
-  endif()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL kelm_match_wire_tests)
+# The runner's tests call its core and play against the scripted engine.
+if(TARGET match_tests)
+  target_link_libraries(match_tests PRIVATE kelm_match_core)
+  add_dependencies(match_tests kelm_match scripted_engine)
+endif()

@@ -11,9 +11,6 @@ int32_t line_step_table[difference_count];
 int32_t attack_step_table[difference_count];
 int32_t attacker_mask_table[difference_count];
 int32_t slider_of_step_table[35];
-int32_t zone_kind_of_piece[256];
-int32_t king_zone_steps[4][difference_count][4];
-int32_t king_zone_reach[4][difference_count][4];
 
 void distance_init() {
   for (int i = 0; i < difference_count; i++) king_distance_table[i] = -1;
@@ -23,34 +20,6 @@ void distance_init() {
       king_distance[16 * dr + df] = ar > af ? ar : af;
     }
 }
-
-namespace {
-
-int32_t zone_counts[4][difference_count];
-
-void zone_offer(int zone_kind, int difference, int displacement) {
-  int index = difference + difference_offset;
-  int32_t* list = king_zone_steps[zone_kind][index];
-  int32_t& count = zone_counts[zone_kind][index];
-  for (int i = 0; i < count; i++)
-    if (list[i] == displacement) return;
-  if (count >= 2) return;
-  list[count++] = displacement;
-}
-
-// First square along each step (ignoring other men) that touches the king.
-void zone_slider_lines(int zone_kind, const int32_t* steps, square king, square from) {
-  for (; *steps; steps++) {
-    for (square q = from + *steps; is_playing_square(q); q += *steps) {
-      if (king_distance[king - q] == 1) {
-        zone_offer(zone_kind, king - from, q - from);
-        break;
-      }
-    }
-  }
-}
-
-}  // namespace
 
 void attack_tables_init() {
   for (int i = 0; i < difference_count; i++) {
@@ -82,48 +51,6 @@ void attack_tables_init() {
     }
   }
   for (const int32_t* s = king_steps; *s; s++) attacker_mask[*s] |= flag_king;
-
-  for (int p = 0; p < 256; p++) zone_kind_of_piece[p] = -1;
-  for (int c = 0; c < 2; c++) {
-    zone_kind_of_piece[white_knight + c] = 0;
-    zone_kind_of_piece[white_bishop + c] = 1;
-    zone_kind_of_piece[white_rook + c] = 2;
-    zone_kind_of_piece[white_queen + c] = 3;
-  }
-
-  for (auto& kind : king_zone_steps)
-    for (auto& list : kind)
-      for (auto& slot : list) slot = 0;
-  for (auto& kind : zone_counts)
-    for (auto& count : kind) count = 0;
-  for (square king = 0; king < 256; king++) {
-    if (!is_playing_square(king)) continue;
-    for (square from = 0; from < 256; from++) {
-      if (!is_playing_square(from)) continue;
-      for (const int32_t* j = knight_jumps; *j; j++) {
-        square q = from + *j;
-        if (is_playing_square(q) && king_distance[king - q] == 1) zone_offer(0, king - from, *j);
-      }
-      zone_slider_lines(1, bishop_steps, king, from);
-      zone_slider_lines(2, rook_steps, king, from);
-      zone_slider_lines(3, king_steps, king, from);
-    }
-  }
-
-  for (auto& kind : king_zone_reach)
-    for (auto& list : kind)
-      for (auto& slot : list) slot = 0;
-  for (int kind = 1; kind < 4; kind++)
-    for (int difference = -difference_offset; difference <= difference_offset; difference++) {
-      const int32_t* displacements = king_zone_list(kind, difference);
-      int32_t* reach = king_zone_reach[kind][difference + difference_offset];
-      for (int i = 0; displacements[i]; i++) {
-        const int step = line_step[displacements[i]];
-        int k = step;
-        while (king_distance[difference - k] > 2) k += step;
-        reach[i] = k;
-      }
-    }
 }
 
 int pin_step_confirm(const position& pos, square f, square king, int direction, uint64_t sliders) {

@@ -26,23 +26,6 @@ inline constexpr int32_t* attack_step = attack_step_table + difference_offset;  
 inline constexpr int32_t* attacker_mask = attacker_mask_table + difference_offset;  // piece flags
 inline constexpr int32_t* slider_of_step = slider_of_step_table + 17;               // 32, 64 or 0
 
-// 0 knights, 1 bishops, 2 rooks, 3 queens, -1 otherwise.
-extern int32_t zone_kind_of_piece[256];
-// [zone kind][K - P + 119]: up to two displacements from P to the first square of a line (or a
-// jump) that touches the king on K, zero-terminated.
-extern int32_t king_zone_steps[4][difference_count][4];
-inline const int32_t* king_zone_list(int zone_kind, int difference) {
-  return king_zone_steps[zone_kind][difference + difference_offset];
-}
-// Parallel to king_zone_steps for the sliders: for each displacement, the displacement of the
-// first square on its line within two king steps of the king. The slider bears on the king's
-// zone when that square is on the board and the squares before it are empty.
-extern int32_t king_zone_reach[4][difference_count][4];
-inline const int32_t* king_zone_reach_list(int zone_kind, int difference) {
-  return king_zone_reach[zone_kind][difference + difference_offset];
-}
-
-
 namespace attacks_detail {
 
 // By square difference (offset 119): the direction of the line that joins the two squares,

@@ -55,11 +55,11 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
   for (int c = 0; c < candidate_count; c++) {
     square y = candidates[c];
     piece p = cells[y];
-    int g = line_step[king - y];
+    const int line = line_direction(king - y);
     if (p & mask_pawn) {
       int rank = (y >> 4) ^ rank_flip[s];
       if (rank == 10) continue;
-      if (cells[y + dir] == cell_empty && line_step[king - (y + dir)] != g) {
+      if (cells[y + dir] == cell_empty && line_direction(king - (y + dir)) != line) {
         add(list, y, y + dir);
         if (rank == 5 && cells[y + 2 * dir] == cell_empty) add(list, y, y + 2 * dir);
       }
@@ -69,7 +69,7 @@ void movegen_quiet_checks(move_list& list, const position& pos) {
     } else {
       for (const int32_t* j = steps_of_piece[p]; *j; j++) {
         square t = y + *j;
-        if (cells[t] == cell_empty && line_step[king - t] != g) add(list, y, t);
+        if (cells[t] == cell_empty && line_direction(king - t) != line) add(list, y, t);
       }
     }
   }

@@ -1,7 +1,7 @@
 // Reading a FEN text into a position.
 #include "board/geometry.h"
 #include "board/position.h"
-#include "shell/output.h"
+#include "core/output.h"
 
 namespace {
 

@@ -4,17 +4,9 @@
 #include <bit>
 
 #include "board/keys.h"
-#include "eval/weights.h"
+#include "board/piece_values.h"
 
 namespace {
-
-// The key of an en-passant target by the low four bits of the square; 0 for "no target", so
-// clearing the old target needs no test (the playing files are 4..11).
-constexpr auto en_passant_file_key = [] {
-  std::array<uint64_t, 16> keys{};
-  for (int file = 4; file < 12; file++) keys[file] = random_keys[768 + file];
-  return keys;
-}();
 
 // Kinds alternate white, black: the colour of a kind is its low bit.
 constexpr colour colour_of_kind(int kind) { return kind & 1; }
@@ -38,9 +30,6 @@ static_assert(std::endian::native == std::endian::little && sizeof(pst_pair) == 
 inline int32_t pst_word(int k, int si) { return std::bit_cast<int32_t>(pst[k][si]); }
 constexpr int32_t opening_of(int32_t word) { return static_cast<int16_t>(word); }
 constexpr int32_t endgame_of(int32_t word) { return word >> 16; }
-
-// Key of a man of kind k on square_index si.
-inline uint64_t key_of(int k, int si) { return random_keys[64 * (k ^ 1) + si]; }
 
 // Takes the entry at index i out of a list of the given length, closing the gap so that the
 // rest keep their order.
@@ -131,10 +120,10 @@ inline void count_off(position& pos, piece x, int k, int si) {
   pos.men_count--;
   const int left = --pos.kind_count[k];
   pos.material_sum[colour_of_kind(k)] -= piece_value[x];
-  const pst_pair entry = pst[k][si];
-  pos.pst_opening -= entry.opening;
-  pos.pst_endgame -= entry.endgame;
-  const uint64_t key = key_of(k, si);
+  const int32_t entry = pst_word(k, si);
+  pos.pst_opening -= opening_of(entry);
+  pos.pst_endgame -= endgame_of(entry);
+  const uint64_t key = piece_key(k, si);
   pos.hash ^= key;
   if (kind_is_pawn(k)) pos.pawn_hash ^= key;
   pos.material_hash ^= random_keys[16 * k + left];
@@ -188,7 +177,7 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   const int32_t to = pst_word(k, rti), from = pst_word(k, rfi);
   pos.pst_opening += opening_of(to) - opening_of(from);
   pos.pst_endgame += endgame_of(to) - endgame_of(from);
-  pos.hash ^= key_of(k, rfi) ^ key_of(k, rti);
+  pos.hash ^= piece_key(k, rfi) ^ piece_key(k, rti);
 }
 
 // The pawn of kind k on f becomes the man named by the move's promotion field on t, taking
@@ -219,7 +208,7 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   const int32_t entry = pst_word(n, ti);
   pos.pst_opening += opening_of(entry);
   pos.pst_endgame += endgame_of(entry);
-  pos.hash ^= key_of(n, ti);
+  pos.hash ^= piece_key(n, ti);
   pos.material_hash ^= random_keys[16 * n + before];
   pos.material_change_square = t;
 }
@@ -238,7 +227,7 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
 // Takes a promotion back: the new man leaves t, the pawn returns to f at its old list index,
 // and a captured man to t.
 [[gnu::noinline]] void unpromote(position& pos, const undo_record& u, square f, int fi, square t, int ti) {
-  const colour s = u.side;
+  const colour s = u.saved.side;
   const piece q = pos.cells[t];
   const int n = kind_of_piece[q];
   const int slot = pos.list_slot[t];
@@ -275,17 +264,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
   const int k = kind_of_piece[p];
 
   u.did_capture = false;
-  u.side = pos.side;
-  u.castle_rights = pos.castle_rights;
-  u.en_passant = pos.en_passant;
-  u.halfmove_clock = pos.halfmove_clock;
-  u.material_change_square = pos.material_change_square;
-  u.last_mover = pos.last_mover;
-  u.pst_opening = pos.pst_opening;
-  u.pst_endgame = pos.pst_endgame;
-  u.hash = pos.hash;
-  u.pawn_hash = pos.pawn_hash;
-  u.material_hash = pos.material_hash;
+  u.saved = static_cast<const undo_state&>(pos);
   pos.history[pos.history_len++] = pos.hash;
 
   const colour s = pos.side;
@@ -306,7 +285,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
   u.taken_slot = pos.list_slot[c];
 
   const int32_t to = pst_word(k, ti), from = pst_word(k, fi);
-  const uint64_t key = key_of(k, fi) ^ key_of(k, ti);
+  const uint64_t key = piece_key(k, fi) ^ piece_key(k, ti);
   if (kind_is_pawn(k)) {
     pos.halfmove_clock = 0;
     if (((t - f + 32) & ~64) == 0) {  // a double step
@@ -340,17 +319,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
 
 void board_unmake_move(position& pos, move m, const undo_record& u) {
   // Keys, sums, rights and clocks come back from the record as they were.
-  pos.side = u.side;
-  pos.castle_rights = u.castle_rights;
-  pos.en_passant = u.en_passant;
-  pos.halfmove_clock = u.halfmove_clock;
-  pos.material_change_square = u.material_change_square;
-  pos.last_mover = u.last_mover;
-  pos.pst_opening = u.pst_opening;
-  pos.pst_endgame = u.pst_endgame;
-  pos.hash = u.hash;
-  pos.pawn_hash = u.pawn_hash;
-  pos.material_hash = u.material_hash;
+  static_cast<undo_state&>(pos) = u.saved;
   pos.history_len--;
 
   const int fi = move_from_index(m), ti = move_to_index(m);

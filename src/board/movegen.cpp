@@ -32,40 +32,6 @@ using move_append::add_pawn_move;
 inline int relative_rank(square s, colour c) { return (s >> 4) ^ rank_flip[c]; }
 
 template <bool checked>
-void basic(move_list& list, const position& pos) {
-  const int32_t* cells = pos.cells;
-  colour s = pos.side;
-  int enemy = (s ^ 1) + 1;
-  for (const int32_t* l = pos.piece_list[s]; *l; l++) {
-    square f = *l;
-    piece p = cells[f];
-    const int32_t* steps = steps_of_piece[p];
-    if (p & mask_slider) {
-      for (; *steps; steps++) {
-        square t = f + *steps;
-        for (; cells[t] == cell_empty; t += *steps) add_move<checked>(list, f, t);
-        if (cells[t] & enemy) add_move<checked>(list, f, t);
-      }
-    } else {
-      for (; *steps; steps++) {
-        square t = f + *steps;
-        if (cells[t] == cell_empty || (cells[t] & enemy)) add_move<checked>(list, f, t);
-      }
-    }
-  }
-  int dir = pawn_step[s];
-  for (const int32_t* l = pos.pawn_list[s]; *l; l++) {
-    square f = *l;
-    if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
-    if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
-    if (cells[f + dir] == cell_empty) {
-      add_pawn_move<checked>(list, f, f + dir);
-      if (relative_rank(f, s) == 5 && cells[f + 2 * dir] == cell_empty) add_move<checked>(list, f, f + 2 * dir);
-    }
-  }
-}
-
-template <bool checked>
 void en_passant_captures(move_list& list, const position& pos, square target) {
   square b = target - pawn_step[pos.side];
   piece pawn = pawn_of_colour[pos.side];
@@ -93,6 +59,12 @@ void castles(move_list& list, const position& pos) {
   }
 }
 
+// The empty squares from f along the step, in walking order, up to the first man or the edge.
+template <bool checked>
+inline void ray_quiets(move_list& list, const int32_t* cells, square f, int step) {
+  for (square t = f + step; cells[t] == cell_empty; t += step) add_move<checked>(list, f, t);
+}
+
 template <bool checked>
 void quiets(move_list& list, const position& pos) {
   const int32_t* cells = pos.cells;
@@ -102,8 +74,7 @@ void quiets(move_list& list, const position& pos) {
     piece p = cells[f];
     const int32_t* steps = steps_of_piece[p];
     if (p & mask_slider) {
-      for (; *steps; steps++)
-        for (square t = f + *steps; cells[t] == cell_empty; t += *steps) add_move<checked>(list, f, t);
+      for (; *steps; steps++) ray_quiets<checked>(list, cells, f, *steps);
     } else {
       // Knight and king: written every time, counted when the square is empty (no branch).
       for (; *steps; steps++) add_move_if<checked>(list, cells[f + *steps] == cell_empty, f, f + *steps);
@@ -137,14 +108,28 @@ inline int first_man_index(uint64_t occupied, square f) {
     return 63 ^ std::countl_zero(hits | 1);
 }
 
+// A slider's capture along one direction: the first man there, when it is an enemy.
+template <bool checked, int direction>
+inline void ray_capture(move_list& list, uint64_t occupied, uint64_t enemies, square f, move from_code) {
+  const int t = first_man_index<direction>(occupied, f);
+  add_code_if<checked>(list, ((ray_mask(f, direction) & enemies) >> t) & 1, static_cast<move>(from_code | t));
+}
+
 // A slider's captures: the first man along each of its directions, in step-list order, when
 // it is an enemy.
 template <bool checked, int... directions>
 inline void slider_captures(move_list& list, uint64_t occupied, uint64_t enemies, square f, move from_code) {
+  (ray_capture<checked, directions>(list, occupied, enemies, f, from_code), ...);
+}
+
+// A slider's moves, direction by direction in step-list order: the empty squares, then the
+// capture that ends the line.
+template <bool checked, int... directions>
+inline void slider_moves(move_list& list, const position& pos, uint64_t enemies, square f, move from_code) {
   auto one = [&](auto direction_constant) {
     constexpr int direction = decltype(direction_constant)::value;
-    const int t = first_man_index<direction>(occupied, f);
-    add_code_if<checked>(list, ((ray_mask(f, direction) & enemies) >> t) & 1, static_cast<move>(from_code | t));
+    ray_quiets<checked>(list, pos.cells, f, step_of_direction[direction]);
+    ray_capture<checked, direction>(list, pos.occupied, enemies, f, from_code);
   };
   (one(std::integral_constant<int, directions>{}), ...);
 }
@@ -179,15 +164,32 @@ inline void slider_captures_if_any(move_list& list, uint64_t occupied, uint64_t 
   slider_captures<checked, directions...>(list, occupied, enemies, f, from_code);
 }
 
-// One pawn's captures (lower file first), then its promotion push.
+// One pawn's two captures, the lower file first.
+template <bool checked>
+inline void pawn_takes(move_list& list, const int32_t* cells, square f, int dir, int enemy) {
+  if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
+  if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
+}
+
+// One pawn's captures, then its promotion push.
 template <bool checked>
 inline void pawn_captures(move_list& list, const position& pos, square f, int enemy) {
   const int32_t* cells = pos.cells;
   const int dir = pawn_step[pos.side];
-  if (cells[f + dir - 1] & enemy) add_pawn_move<checked>(list, f, f + dir - 1);
-  if (cells[f + dir + 1] & enemy) add_pawn_move<checked>(list, f, f + dir + 1);
+  pawn_takes<checked>(list, cells, f, dir, enemy);
   if (back_rank_flag[f + dir] && cells[f + dir] == cell_empty) add_pawn_move<checked>(list, f, f + dir);
 }
+
+// A knight's or king's moves onto the target squares. Their steps rise with the square index,
+// so the targets come lowest bit first in the order of the step list.
+template <bool checked>
+inline void leaper_moves(move_list& list, uint64_t targets, move from_code) {
+  for (; targets; targets &= targets - 1)
+    move_append::add<checked>(list, static_cast<move>(from_code | std::countr_zero(targets)));
+}
+
+// The reach of a knight or king on f.
+inline uint64_t leaper_reach(piece p, square f) { return (p & flag_king) ? king_reach(f) : knight_reach(f); }
 
 constexpr uint64_t file_a_set = 0x0101010101010101;
 constexpr uint64_t file_h_set = 0x8080808080808080;
@@ -222,11 +224,7 @@ void captures(move_list& list, const position& pos) {
         default: slider_captures_if_any<checked, 0, 1, 2, 3, 4, 5, 6, 7>(list, occupied, enemies, f, from_code); break;
       }
     } else {
-      // Knight and king steps rise with the square index, so the targets come lowest bit first
-      // in the order of the step list.
-      uint64_t targets = ((p & flag_king) ? king_reach(f) : knight_reach(f)) & enemies;
-      for (; targets; targets &= targets - 1)
-        move_append::add<checked>(list, static_cast<move>(from_code | std::countr_zero(targets)));
+      leaper_moves<checked>(list, leaper_reach(p, f) & enemies, from_code);
     }
   }
   // Most pawns have nothing to take and no promotion: only the others are looked at, in the
@@ -241,27 +239,63 @@ void captures(move_list& list, const position& pos) {
     if (busy & square_bit(*l)) pawn_captures<checked>(list, pos, *l, enemy);
 }
 
+// Every piece and pawn move but castles and en passant, man by man: the quiet moves and the
+// captures of captures() interleaved in step-list order, each pawn's captures before its pushes.
+template <bool checked>
+void basic(move_list& list, const position& pos) {
+  const colour s = pos.side;
+  const uint64_t own = men_of_colour(pos, s);
+  const uint64_t enemies = pos.occupied & ~own;
+  for (const int32_t* l = pos.piece_list[s]; *l; l++) {
+    const square f = *l;
+    const move from_code = static_cast<move>(square_index_of(f) << 6);
+    const piece p = pos.cells[f];
+    switch (p & (mask_slider | flag_knight | flag_king)) {
+      case flag_bishop: slider_moves<checked, 0, 2, 5, 7>(list, pos, enemies, f, from_code); break;
+      case flag_rook: slider_moves<checked, 1, 3, 4, 6>(list, pos, enemies, f, from_code); break;
+      case mask_slider: slider_moves<checked, 0, 1, 2, 3, 4, 5, 6, 7>(list, pos, enemies, f, from_code); break;
+      default: leaper_moves<checked>(list, leaper_reach(p, f) & ~own, from_code); break;
+    }
+  }
+  const int32_t* cells = pos.cells;
+  const int dir = pawn_step[s];
+  const int enemy = (s ^ 1) + 1;
+  for (const int32_t* l = pos.pawn_list[s]; *l; l++) {
+    square f = *l;
+    pawn_takes<checked>(list, cells, f, dir, enemy);
+    if (cells[f + dir] == cell_empty) {
+      add_pawn_move<checked>(list, f, f + dir);
+      if (relative_rank(f, s) == 5 && cells[f + 2 * dir] == cell_empty) add_move<checked>(list, f, f + 2 * dir);
+    }
+  }
+}
+
+// Runs a generator without bound checks when `fits` says the list has room for every move it
+// may append, and with them otherwise: generate is called with std::false_type or std::true_type
+// for its `checked` argument.
+template <typename Generate>
+inline void generate_bounded(bool fits, Generate generate) {
+  if (fits) {
+    generate(std::false_type{});
+  } else {
+    generate(std::true_type{});
+  }
+}
+
 }  // namespace
 
 void movegen_basic(move_list& list, const position& pos) {
-  if (fits_unchecked(list, pos)) {
-    basic<false>(list, pos);
-  } else {
-    basic<true>(list, pos);
-  }
+  generate_bounded(fits_unchecked(list, pos), [&](auto checked) { basic<decltype(checked)::value>(list, pos); });
 }
 
 void movegen_all(move_list& list, const position& pos) {
   list.count = 0;
-  if (fits_unchecked(list, pos)) {
-    basic<false>(list, pos);
-    if (pos.en_passant) en_passant_captures<false>(list, pos, pos.en_passant);
-    castles<false>(list, pos);
-  } else {
-    basic<true>(list, pos);
-    if (pos.en_passant) en_passant_captures<true>(list, pos, pos.en_passant);
-    castles<true>(list, pos);
-  }
+  generate_bounded(fits_unchecked(list, pos), [&](auto checked) {
+    constexpr bool bounded = decltype(checked)::value;
+    basic<bounded>(list, pos);
+    if (pos.en_passant) en_passant_captures<bounded>(list, pos, pos.en_passant);
+    castles<bounded>(list, pos);
+  });
 }
 
 void movegen_castles(move_list& list, const position& pos) { castles<true>(list, pos); }
@@ -271,19 +305,12 @@ void movegen_en_passant(move_list& list, const position& pos, square target) {
 }
 
 void movegen_quiets(move_list& list, const position& pos) {
-  if (fits_unchecked(list, pos)) {
-    quiets<false>(list, pos);
-  } else {
-    quiets<true>(list, pos);
-  }
+  generate_bounded(fits_unchecked(list, pos), [&](auto checked) { quiets<decltype(checked)::value>(list, pos); });
 }
 
 void movegen_captures(move_list& list, const position& pos) {
-  if (list.count + most_captures <= move_list_size) {
-    captures<false>(list, pos);
-  } else {
-    captures<true>(list, pos);
-  }
+  generate_bounded(list.count + most_captures <= move_list_size,
+                   [&](auto checked) { captures<decltype(checked)::value>(list, pos); });
 }
 
 bool move_is_pseudo_legal(move m, const position& pos) {
@@ -324,7 +351,7 @@ bool en_passant_keeps_king_safe(move m, const position& pos) {
   for (const int32_t* l = pos.piece_list[o]; *l; l++) {
     square a = *l;
     if (!(cells[a] & attacker_mask[king - a])) continue;
-    if (!(squares_between(a, king, direction_of_step(line_step[king - a])) & occupied_after)) return false;
+    if (!(squares_between(a, king, line_direction(king - a)) & occupied_after)) return false;
   }
   return true;
 }

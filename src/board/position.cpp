@@ -4,9 +4,9 @@
 
 #include "board/attacks.h"
 #include "board/keys.h"
+#include "board/piece_values.h"
 #include "board/rays.h"
-#include "eval/weights.h"
-#include "shell/output.h"
+#include "core/output.h"
 
 namespace {
 

@@ -12,7 +12,24 @@ constexpr int history_game_limit = 2048;
 // A FEN halfmove clock above this is taken as this (it only ever matters from 100 on).
 constexpr int halfmove_clock_limit = 1024;
 
-struct position {
+// The fields make-move saves and unmake-move restores, as one block: the undo record copies it
+// whole instead of field by field. The position holds it as its first part, so the fields keep
+// their names (pos.side, pos.hash, ...).
+struct undo_state {
+  int32_t side;
+  int32_t castle_rights;        // 1 white short, 2 white long, 4 black short, 8 black long
+  int32_t en_passant;           // capture target square or 0
+  int32_t halfmove_clock;
+  int32_t material_change_square;  // to-square of the last capture or promotion, else 0
+  int32_t last_mover;              // code of the man that moved last, 0 after set-up or null
+  int32_t pst_opening;
+  int32_t pst_endgame;
+  uint64_t hash;
+  uint64_t pawn_hash;
+  uint64_t material_hash;
+};
+
+struct position : undo_state {
   int32_t material_sum[2];      // piece_value of each colour's men, kings excluded
   int32_t cells[256];           // 0 empty, 16 edge, else a piece code
   int32_t list_slot[256];       // index of the man in its list, -1 elsewhere
@@ -24,41 +41,20 @@ struct position {
   int32_t history_len;
   int32_t kind_count[16];       // by piece kind 0..11
   int32_t pawn_rank_bits[2][16];  // by colour and board file: bit r - 4 for colour-relative rank r
-  // From side to pst_endgame in the order of the undo record, which saves them as one block.
-  int32_t side;
-  int32_t castle_rights;        // 1 white short, 2 white long, 4 black short, 8 black long
-  int32_t en_passant;           // capture target square or 0
-  int32_t halfmove_clock;
-  int32_t material_change_square;  // to-square of the last capture or promotion, else 0
-  int32_t last_mover;              // code of the man that moved last, 0 after set-up or null
-  int32_t pst_opening;
-  int32_t pst_endgame;
   uint64_t occupied;            // square_index bits of the cells that hold a man
   uint64_t kind_set[12];        // the same bits by piece kind 0..11
-  uint64_t hash;
-  uint64_t pawn_hash;
-  uint64_t material_hash;
   uint64_t history[history_size];
 };
 
-// What make-move saves to take the move back.
+// What make-move saves to take the move back: the position's undo_state, and what it needs to
+// put a captured man or a promoted pawn back in its list.
 struct undo_record {
+  undo_state saved;
   bool did_capture;
   int32_t taken_square;
   int32_t taken_piece;
   int32_t taken_slot;
   int32_t pawn_slot;
-  int32_t side;
-  int32_t castle_rights;
-  int32_t en_passant;
-  int32_t halfmove_clock;
-  int32_t material_change_square;
-  int32_t last_mover;
-  int32_t pst_opening;
-  int32_t pst_endgame;
-  uint64_t hash;
-  uint64_t pawn_hash;
-  uint64_t material_hash;
 };
 
 // What a null move saves.

@@ -14,6 +14,10 @@ constexpr int direction_none = 8;
 inline constexpr const int32_t* step_of_direction = king_steps;
 // The bishop's directions are 0, 2, 5 and 7, the rook's 1, 3, 4 and 6.
 constexpr bool direction_is_diagonal(int direction) { return (0xA5 >> direction) & 1; }
+// The slider flag of the men that slide along a direction besides the queen (bishop or rook).
+constexpr int slider_of_direction(int direction) {
+  return direction_is_diagonal(direction) ? flag_bishop : flag_rook;
+}
 inline constexpr int32_t bishop_directions[4] = {0, 2, 5, 7};
 inline constexpr int32_t rook_directions[4] = {1, 3, 4, 6};
 
@@ -125,9 +129,4 @@ constexpr uint64_t squares_between(square a, square b, int direction) {
 inline square line_stop(uint64_t occupied, square s, int direction) {
   const uint64_t hits = ray_mask(s, direction) & occupied;
   return hits == 0 ? rays_detail::ray_end_table[s][direction] : nearest_on_ray(hits, direction);
-}
-
-// The empty squares along the direction from s, up to the first man or the edge.
-inline uint64_t ray_empties(uint64_t occupied, square s, int direction) {
-  return ray_mask(s, direction) & ~ray_mask(line_stop(occupied, s, direction), direction) & ~occupied;
 }

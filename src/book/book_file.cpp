@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "core/output.h"
 #include "shell/data_files.h"
 #include "shell/options.h"
-#include "shell/output.h"
 
 namespace {
 

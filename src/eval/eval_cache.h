@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "shell/engine.h"
+#include "core/search_threads.h"
 
 struct eval_cache_entry {
   uint64_t key;          // the position's hash; 0 in an unused slot

@@ -97,11 +97,87 @@ inline void zone_sliders_add(const position& pos, uint64_t men, int king_index, 
   }
 }
 
+// The zone lines by square difference K - P that the table is built from, by zone kind (0
+// knights, 1 bishops, 2 rooks, 3 queens) and K - P + 119: up to two displacements from P to
+// the first square of a line (or a jump) that touches the king on K, zero-terminated; and
+// parallel to them for the sliders, the displacement of the first square on each line within
+// two king steps of the king. A list serves every pair of squares with its difference.
+int32_t king_zone_steps[4][difference_count][4];
+int32_t king_zone_reach[4][difference_count][4];
+int32_t zone_counts[4][difference_count];
+
+void zone_offer(int zone_kind, int difference, int displacement) {
+  int index = difference + difference_offset;
+  int32_t* list = king_zone_steps[zone_kind][index];
+  int32_t& count = zone_counts[zone_kind][index];
+  for (int i = 0; i < count; i++)
+    if (list[i] == displacement) return;
+  if (count >= 2) return;
+  list[count++] = displacement;
+}
+
+// First square along each step (ignoring other men) that touches the king.
+void zone_slider_lines(int zone_kind, const int32_t* steps, square king, square from) {
+  for (; *steps; steps++) {
+    for (square q = from + *steps; is_playing_square(q); q += *steps) {
+      if (king_distance[king - q] == 1) {
+        zone_offer(zone_kind, king - from, q - from);
+        break;
+      }
+    }
+  }
+}
+
+void zone_lists_fill() {
+  for (auto& kind : king_zone_steps)
+    for (auto& list : kind)
+      for (auto& slot : list) slot = 0;
+  for (auto& kind : zone_counts)
+    for (auto& count : kind) count = 0;
+  for (square king = 0; king < 256; king++) {
+    if (!is_playing_square(king)) continue;
+    for (square from = 0; from < 256; from++) {
+      if (!is_playing_square(from)) continue;
+      for (const int32_t* j = knight_jumps; *j; j++) {
+        square q = from + *j;
+        if (is_playing_square(q) && king_distance[king - q] == 1) zone_offer(0, king - from, *j);
+      }
+      zone_slider_lines(1, bishop_steps, king, from);
+      zone_slider_lines(2, rook_steps, king, from);
+      zone_slider_lines(3, king_steps, king, from);
+    }
+  }
+
+  for (auto& kind : king_zone_reach)
+    for (auto& list : kind)
+      for (auto& slot : list) slot = 0;
+  for (int kind = 1; kind < 4; kind++)
+    for (int difference = -difference_offset; difference <= difference_offset; difference++) {
+      const int32_t* displacements = king_zone_list(kind, difference);
+      int32_t* reach = king_zone_reach[kind][difference + difference_offset];
+      for (int i = 0; displacements[i]; i++) {
+        const int step = line_step[displacements[i]];
+        int k = step;
+        while (king_distance[difference - k] > 2) k += step;
+        reach[i] = k;
+      }
+    }
+}
+
 }  // namespace
+
+const int32_t* king_zone_list(int zone_kind, int difference) {
+  return king_zone_steps[zone_kind][difference + difference_offset];
+}
+
+const int32_t* king_zone_reach_list(int zone_kind, int difference) {
+  return king_zone_reach[zone_kind][difference + difference_offset];
+}
 
 king_zone_table king_zone;
 
 void king_zone_build() {
+  zone_lists_fill();
   king_zone = king_zone_table{};
   for (int ki = 0; ki < 64; ++ki) {
     const square king = square_of_index[ki];
@@ -118,7 +194,7 @@ void king_zone_build() {
           const square near = from + *reach;
           if (!is_playing_square(near)) continue;
           king_zone.lines[kind - 1][ki][pi][used++] = king_zone_line{
-              static_cast<uint8_t>(near), static_cast<uint8_t>(direction_of_step(line_step[*displacements]))};
+              static_cast<uint8_t>(near), static_cast<uint8_t>(line_direction(*displacements))};
           king_zone.slider_reach[kind - 1][ki] |= uint64_t{1} << pi;
         }
       }

@@ -12,8 +12,8 @@
 inline constexpr std::array<int32_t, 16> attack_scale = {0, 0, 128, 192, 224, 240, 248, 252, 254, 255,
                                                          256, 256, 256, 256, 256, 256};
 
-// The king zone by piece and square, for the attack penalty, taken from the board's zone lists
-// by square difference (king_zone_list, king_zone_reach_list). A knight counts when one of its
+// The king zone by piece and square, for the attack penalty, taken from the zone lines by
+// square difference (king_zone_list, king_zone_reach_list, below). A knight counts when one of its
 // jumps from P lands next to the king on K. A slider counts when one of the lines listed for
 // the difference K - P reaches a playing square near K over empty squares; `near` is that
 // square and `direction` the line's direction. The lists hold at most two lines.
@@ -30,7 +30,27 @@ struct king_zone_table {
 
 extern king_zone_table king_zone;
 
-// Fills king_zone from the board's zone lists (the attack tables must be built).
+// The zone kind of a piece code: 0 knights, 1 bishops, 2 rooks, 3 queens, -1 otherwise.
+inline constexpr auto zone_kind_of_piece = [] {
+  std::array<int32_t, 256> table{};
+  for (auto& kind : table) kind = -1;
+  for (int c = 0; c < 2; c++) {
+    table[white_knight + c] = 0;
+    table[white_bishop + c] = 1;
+    table[white_rook + c] = 2;
+    table[white_queen + c] = 3;
+  }
+  return table;
+}();
+
+// The zone lines by square difference K - P that king_zone is built from, by zone kind: up to
+// two displacements from P to the first square of a line (or a jump) that touches the king,
+// zero-terminated; and for each slider line, the displacement of its first square within two
+// king steps of the king. Filled by king_zone_build.
+const int32_t* king_zone_list(int zone_kind, int difference);
+const int32_t* king_zone_reach_list(int zone_kind, int difference);
+
+// Fills the zone lines and then king_zone (the board's attack tables must be built).
 void king_zone_build();
 
 // Shelter plus storm penalty of colour c's king if it stood on square x (relative rank k).

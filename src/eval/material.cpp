@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "eval/weights.h"
 #include "shell/options.h"
-#include "shell/output.h"
 
 material_table material_tables[max_search_threads];
 
@@ -15,19 +13,9 @@ void material_settings_read() {
   exchange_bonus = option_read_spin("Kelm Exchange Bonus");
 }
 
-void material_table_zero(int thread) {
-  std::memset(material_tables[thread].entries, 0, sizeof(material_entry) * material_tables[thread].size);
-}
+void material_table_zero(int thread) { keyed_table_zero(material_tables[thread]); }
 
-void material_tables_allocate() {
-  for (int thread = 0; thread < search_thread_count; ++thread) {
-    material_table& table = material_tables[thread];
-    if (table.entries == nullptr) table.entries = static_cast<material_entry*>(my_malloc(sizeof(material_entry) * material_table_slots));
-    table.size = material_table_slots;
-    table.mask = material_table_slots - 1;
-    material_table_zero(thread);
-  }
-}
+void material_tables_allocate() { keyed_tables_allocate(material_tables, material_table_slots); }
 
 namespace {
 

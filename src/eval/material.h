@@ -5,7 +5,8 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "shell/engine.h"
+#include "core/search_threads.h"
+#include "eval/keyed_table.h"
 
 // One cached material configuration (16 bytes).
 struct material_entry {
@@ -39,12 +40,8 @@ enum ending_code_value : uint8_t {
   ending_bishop_bishop = 14,
 };
 
-// One thread's direct-mapped, always-replace table.
-struct material_table {
-  material_entry* entries;
-  uint32_t size;
-  uint32_t mask;
-};
+// One thread's table.
+using material_table = keyed_table<material_entry>;
 
 extern material_table material_tables[max_search_threads];
 
@@ -61,14 +58,5 @@ void material_compute(material_entry& entry, const position& pos);
 
 // The thread's entry for the position, computed and stored on a miss.
 inline void material_probe(material_entry& entry, const position& pos, int thread) {
-  const material_table& table = material_tables[thread];
-  material_entry& slot = table.entries[static_cast<uint32_t>(pos.material_hash) & table.mask];
-  const auto check = static_cast<uint32_t>(pos.material_hash >> 32);
-  if (slot.key_high == check) {
-    entry = slot;
-    return;
-  }
-  material_compute(entry, pos);
-  entry.key_high = check;
-  slot = entry;
+  keyed_probe(entry, material_tables[thread], pos.material_hash, [&](material_entry& computed) { material_compute(computed, pos); });
 }

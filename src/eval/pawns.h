@@ -6,7 +6,8 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "shell/engine.h"
+#include "core/search_threads.h"
+#include "eval/keyed_table.h"
 
 // One cached pawn configuration (16 bytes).
 struct pawn_entry {
@@ -31,12 +32,8 @@ constexpr int32_t rank_interpolate(int32_t minimum, int32_t maximum, int32_t sca
   return minimum + ((maximum - minimum) * scale + 128) / 256;
 }
 
-// One thread's direct-mapped, always-replace table.
-struct pawn_table {
-  pawn_entry* entries;
-  uint32_t size;
-  uint32_t mask;
-};
+// One thread's table.
+using pawn_table = keyed_table<pawn_entry>;
 
 extern pawn_table pawn_tables[max_search_threads];
 
@@ -53,14 +50,5 @@ void pawn_compute(pawn_entry& entry, const position& pos);
 
 // The thread's entry for the position, computed and stored on a miss.
 inline void pawn_probe(pawn_entry& entry, const position& pos, int thread) {
-  const pawn_table& table = pawn_tables[thread];
-  pawn_entry& slot = table.entries[static_cast<uint32_t>(pos.pawn_hash) & table.mask];
-  const auto check = static_cast<uint32_t>(pos.pawn_hash >> 32);
-  if (slot.key_high == check) {
-    entry = slot;
-    return;
-  }
-  pawn_compute(entry, pos);
-  entry.key_high = check;
-  slot = entry;
+  keyed_probe(entry, pawn_tables[thread], pos.pawn_hash, [&](pawn_entry& computed) { pawn_compute(computed, pos); });
 }

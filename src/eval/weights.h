@@ -1,21 +1,11 @@
-// Evaluation weights, piece values, piece-square tables and the small per-piece
-// lookup tables of the piece and king terms.
+// Evaluation weights, the piece-square build and the small per-piece lookup tables of the
+// piece and king terms.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-// One piece-square entry: the opening and endgame values, from White's point of view.
-struct pst_pair {
-  int16_t opening;
-  int16_t endgame;
-};
-
-// Exchange values by piece code (pawn 100 ... king 10000; empty and edge 0; other codes -1).
-extern int32_t piece_value[256];
-
-// Piece-square tables by piece kind (0..11) and square index (0..63); black tables are negated.
-extern pst_pair pst[12][64];
+#include "board/piece_values.h"
 
 // Evaluation settings taken from the options. Weights are in 1/256 units (100 % = 256).
 // Written only by the command loop while no search runs.
@@ -61,8 +51,6 @@ inline constexpr std::array<int32_t, 256> zone_attack_weight = [] {
   table[97] = table[98] = 4;
   return table;
 }();
-
-void piece_value_fill();
 
 // Builds pst from "Piece Square Activity", "King Safety" and "Pawn Structure".
 void pst_build();

@@ -9,6 +9,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "core/output.h"
 #include "search/history.h"
 #include "search/move_picker.h"
 #include "search/move_sort.h"
@@ -17,7 +18,6 @@
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/go_command.h"
-#include "shell/output.h"
 #include "shell/search_limits.h"
 #include "shell/time_control.h"
 

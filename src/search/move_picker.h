@@ -63,17 +63,10 @@ struct move_picker {
 
 constexpr int history_value_max = 16384;
 
-// 0..16384: for the last move handed out by QUIETS, history_hits * 16384 / history_tries
-// of that move; 16384 for every other move. Computed only where the search asks.
-inline int picker_history_value(const move_picker& picker, int thread) {
-  if (picker.history_slot < 0) return history_value_max;
-  const thread_context& context = thread_contexts[thread];
-  return context.history_hits[picker.history_slot] * history_value_max / context.history_tries[picker.history_slot];
-}
-
-// picker_history_value(picker, thread) < limit, without the division: for a whole
-// limit, hits * 16384 / tries (rounded down) is below it exactly when hits * 16384 is
-// below limit * tries.
+// Whether the history value of the last move handed out is below limit. The value is
+// history_hits * 16384 / history_tries (rounded down) for a move from QUIETS and 16384 for
+// every other move; for a whole limit it is below it exactly when hits * 16384 is below
+// limit * tries, so the test needs no division.
 inline bool picker_history_below(const move_picker& picker, int thread, int limit) {
   if (picker.history_slot < 0) return history_value_max < limit;
   const thread_context& context = thread_contexts[thread];

@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "board/geometry.h"
+#include "core/output.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/engine.h"
-#include "shell/output.h"
 #include "shell/search_limits.h"
 #include "shell/time_control.h"
 

@@ -47,17 +47,16 @@ inline bool move_gives_check(position& pos, move m) {
     if (direct == pawn_step[side] - 1 || direct == pawn_step[side] + 1) return true;
   } else if ((mover & flag_king) == 0 && (mover & attacker_mask[direct]) != 0) {
     if ((mover & flag_knight) != 0) return true;
-    const uint64_t between = squares_between(to, king, direction_of_step(attack_step[direct]));
+    const uint64_t between = squares_between(to, king, line_direction(direct));
     if ((between & pos.occupied & ~square_bit(from)) == 0) return true;
   }
 
   // Discovered check: the man leaves a line between the king and a friendly slider.
-  const int line = line_step[from - king];
-  if (line == 0 || line_step[to - king] == line) return false;
-  const int direction = direction_of_step(line);
+  const int direction = line_direction(from - king);
+  if (direction == direction_none || line_direction(to - king) == direction) return false;
   if ((squares_between(king, from, direction) & pos.occupied) != 0) return false;
   const int behind = pos.cells[line_stop(pos.occupied, from, direction)];
-  return (behind & (side + 1)) != 0 && (behind & slider_of_step[line]) != 0;
+  return (behind & (side + 1)) != 0 && (behind & slider_of_direction(direction)) != 0;
 }
 
 // Whether a pawn move lands where no pawn of either colour stands ahead on its file

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "core/output.h"
 #include "shell/options.h"
-#include "shell/output.h"
 
 transposition_table tt_table;
 
@@ -36,6 +36,28 @@ tt_entry* replacement_victim(const transposition_table& table, tt_entry* cluster
     }
   }
   return cluster + victim;
+}
+
+// The entry of the key's cluster that holds the key, or nullptr; the data words read on the way
+// are left in data (all four when the key is not there, for the replacement). An entry of an
+// older search that is found counts as refreshed.
+inline tt_entry* cluster_find(transposition_table& table, tt_entry* cluster, uint64_t key, uint64_t* data) {
+  for (int i = 0; i < tt_cluster_size; ++i) {
+    data[i] = tt_load(cluster[i].data);
+    if (tt_load(cluster[i].key) != key) continue;
+    if (tt_data_generation(data[i]) != table.generation) fresh_count_bump(table);
+    return cluster + i;
+  }
+  return nullptr;
+}
+
+// Writes key and data into the victim of a cluster that does not hold the key.
+inline void cluster_replace(transposition_table& table, tt_entry* cluster, const uint64_t* data, uint64_t key,
+                            uint64_t value) {
+  tt_entry* victim = replacement_victim(table, cluster, data);
+  if (tt_data_generation(data[victim - cluster]) != table.generation) fresh_count_bump(table);
+  tt_put(victim->key, key);
+  tt_put(victim->data, value);
 }
 
 }  // namespace
@@ -111,59 +133,45 @@ void tt_clear() {
   if (tt_table.entries != nullptr) tt_clear(tt_table);
 }
 
-tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key) {
-  return tt_cluster{table.entries + (uint32_t(key) & table.index_mask)};
-}
-
 void tt_store(uint64_t key, move m, int depth, int bound, int table_value) {
   transposition_table& table = tt_table;
-  tt_entry* cluster = tt_cluster_of(table, key).first;
+  tt_entry* cluster = tt_cluster_of(table, key);
   const int generation = table.generation;
   uint64_t data[tt_cluster_size];
-  for (int i = 0; i < tt_cluster_size; ++i) {
-    data[i] = tt_load(cluster[i].data);
-    if (tt_load(cluster[i].key) != key) continue;
-    const uint64_t old = data[i];
-    if (tt_data_generation(old) != generation) fresh_count_bump(table);
-    if (tt_data_depth(old) <= depth) {
-      const move kept = m != 0 ? m : tt_data_move(old);
-      tt_put(cluster[i].data, tt_pack(kept, depth, generation, bound, table_value));
-    } else {
-      // Searched deeper before: keep that result, fill in a missing move.
-      const move kept = tt_data_move(old) != 0 ? tt_data_move(old) : m;
-      tt_put(cluster[i].data, tt_pack(kept, tt_data_depth(old), generation, tt_data_bound(old), tt_data_value(old)));
-    }
+  tt_entry* entry = cluster_find(table, cluster, key, data);
+  if (entry == nullptr) {
+    cluster_replace(table, cluster, data, key, tt_pack(m, depth, generation, bound, table_value));
     return;
   }
-  tt_entry* victim = replacement_victim(table, cluster, data);
-  if (tt_data_generation(data[victim - cluster]) != generation) fresh_count_bump(table);
-  tt_put(victim->key, key);
-  tt_put(victim->data, tt_pack(m, depth, generation, bound, table_value));
+  const uint64_t old = data[entry - cluster];
+  if (tt_data_depth(old) <= depth) {
+    const move kept = m != 0 ? m : tt_data_move(old);
+    tt_put(entry->data, tt_pack(kept, depth, generation, bound, table_value));
+  } else {
+    // Searched deeper before: keep that result, fill in a missing move.
+    const move kept = tt_data_move(old) != 0 ? tt_data_move(old) : m;
+    tt_put(entry->data, tt_pack(kept, tt_data_depth(old), generation, tt_data_bound(old), tt_data_value(old)));
+  }
 }
 
 void tt_store_move(uint64_t key, move m) {
   transposition_table& table = tt_table;
-  tt_entry* cluster = tt_cluster_of(table, key).first;
+  tt_entry* cluster = tt_cluster_of(table, key);
   const int generation = table.generation;
   const uint64_t move_only = tt_pack(m, tt_depth_move_only, generation, bound_none, -30000);
   uint64_t data[tt_cluster_size];
-  for (int i = 0; i < tt_cluster_size; ++i) {
-    data[i] = tt_load(cluster[i].data);
-    if (tt_load(cluster[i].key) != key) continue;
-    const uint64_t old = data[i];
-    if (tt_data_generation(old) != generation) fresh_count_bump(table);
-    if (tt_data_depth(old) > tt_depth_move_only) {
-      const move kept = tt_data_move(old) != 0 ? tt_data_move(old) : m;
-      tt_put(cluster[i].data, tt_pack(kept, tt_data_depth(old), generation, tt_data_bound(old), tt_data_value(old)));
-    } else {
-      tt_put(cluster[i].data, move_only);
-    }
+  tt_entry* entry = cluster_find(table, cluster, key, data);
+  if (entry == nullptr) {
+    cluster_replace(table, cluster, data, key, move_only);
     return;
   }
-  tt_entry* victim = replacement_victim(table, cluster, data);
-  if (tt_data_generation(data[victim - cluster]) != generation) fresh_count_bump(table);
-  tt_put(victim->key, key);
-  tt_put(victim->data, move_only);
+  const uint64_t old = data[entry - cluster];
+  if (tt_data_depth(old) > tt_depth_move_only) {
+    const move kept = tt_data_move(old) != 0 ? tt_data_move(old) : m;
+    tt_put(entry->data, tt_pack(kept, tt_data_depth(old), generation, tt_data_bound(old), tt_data_value(old)));
+  } else {
+    tt_put(entry->data, move_only);
+  }
 }
 
 double tt_fullness() {

@@ -35,11 +35,6 @@ constexpr int tt_depth_empty = -128;
 constexpr int tt_depth_move_only = -127;
 constexpr int tt_cluster_size = 4;
 
-// A cluster is the four consecutive entries starting at (key & index_mask).
-struct tt_cluster {
-  tt_entry* first;
-};
-
 struct transposition_table {
   tt_entry* entries = nullptr;  // starts on a cache-line boundary inside `block`
   void* block = nullptr;        // the allocation, released by tt_free
@@ -91,7 +86,11 @@ void tt_store_move(uint64_t key, move m);
 // Per mille of entries stored or refreshed in the current generation.
 double tt_fullness();
 
-tt_cluster tt_cluster_of(const transposition_table& table, uint64_t key);
+// The key's cluster, named by its first entry: the four consecutive entries starting at
+// (key & index_mask). A key is looked for in its cluster only.
+inline tt_entry* tt_cluster_of(const transposition_table& table, uint64_t key) {
+  return table.entries + (uint32_t(key) & table.index_mask);
+}
 
 constexpr std::size_t tt_line_bytes = 64;
 // The entry array starts on a boundary of this many bytes (a large page of x86-64).
@@ -101,7 +100,7 @@ constexpr std::size_t tt_page_bytes = std::size_t(2) << 20;
 // start on a line boundary, so a cluster whose index is a multiple of four fills one
 // line and any other the line after it too.
 inline void tt_prefetch(uint64_t key) {
-  const tt_entry* first = tt_table.entries + (uint32_t(key) & tt_table.index_mask);
+  const tt_entry* first = tt_cluster_of(tt_table, key);
   __builtin_prefetch(first);
   if ((uint32_t(key) & (tt_cluster_size - 1)) != 0) __builtin_prefetch(first + tt_cluster_size - 1);
 }
@@ -152,7 +151,7 @@ inline void tt_put(uint64_t& word, uint64_t value) {
 
 // Inline: the main search probes at every node, and the probe is a handful of loads.
 inline bool tt_probe(uint64_t key, tt_probe_result& out) {
-  const tt_entry* cluster = tt_table.entries + (uint32_t(key) & tt_table.index_mask);
+  const tt_entry* cluster = tt_cluster_of(tt_table, key);
   for (int i = 0; i < tt_cluster_size; ++i) {
     if (tt_load(cluster[i].key) == key) {
       const uint64_t data = tt_load(cluster[i].data);

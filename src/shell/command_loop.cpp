@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/position.h"
+#include "core/output.h"
 #include "search/report.h"
 #include "search/second_thread.h"
 #include "search/thread_records.h"
@@ -12,7 +13,6 @@
 #include "shell/engine.h"
 #include "shell/go_command.h"
 #include "shell/line_input.h"
-#include "shell/output.h"
 #include "shell/position_command.h"
 #include "shell/setoption.h"
 #include "shell/uci_reply.h"

@@ -1,11 +1,7 @@
 // Program entry of both engines: start-up, then the command loop, which never returns.
 #pragma once
 
-// Most search threads any program runs; per-thread tables are sized by it.
-constexpr int max_search_threads = 2;
-
-// Number of search threads of this program: 1 in kelm, 2 in kelm_dual.
-extern int search_thread_count;
+#include "core/search_threads.h"
 
 // Runs the start-up steps and the command loop; the process ends through
 // "quit", end of input or a fatal error, so this never returns.

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "shell/output.h"
+#include "core/output.h"
 
 line_reader stdin_reader{0, 0, 0, false, false, {}};
 

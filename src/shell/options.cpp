@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/output.h"
+#include "core/output.h"
 
 option_entry option_table[] = {
     {"Hash", true, "16", "spin", "min 4 max 1024", nullptr},

@@ -6,7 +6,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "shell/output.h"
+#include "core/output.h"
 
 position current_position;
 

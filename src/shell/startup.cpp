@@ -4,11 +4,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "board/attacks.h"
-#include "board/geometry.h"
-#include "board/keys.h"
+#include "board/board_tables.h"
 #include "book/book.h"
-#include "eval/weights.h"
 #include "search/tt.h"
 #include "shell/bitbase_reload.h"
 #include "shell/identity.h"
@@ -26,14 +23,8 @@ void banner_print() {
 }
 
 void static_tables_build() {
-  // Square and piece tables first: every later table walks squares and steps.
-  geometry_init();
-  piece_tables_init();
-  piece_value_fill();
-  distance_init();
-  attack_tables_init();
-  castle_keep_init();
-  castle_key_init();
+  // The chess model's tables first: the rest walk squares and read piece codes.
+  board_tables_init();
   tt_init_empty();
   book_state_reset();
 }

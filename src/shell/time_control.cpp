@@ -6,11 +6,11 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "core/output.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/command_loop.h"
 #include "shell/line_input.h"
-#include "shell/output.h"
 #include "shell/search_limits.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/output.h"
 #include "shell/identity.h"
 #include "shell/options.h"
-#include "shell/output.h"
 
 void options_announce() {
   for (const option_entry* row = option_table; row->name != nullptr; ++row) {

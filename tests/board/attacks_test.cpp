@@ -49,24 +49,6 @@ TEST_F(AttackTables, AttackerMasks) {
   for (int d = -119; d <= 119; d++) EXPECT_EQ(attacker_mask[d] & 3, 0) << d;
 }
 
-TEST_F(AttackTables, KingZoneSteps) {
-  const int32_t* knight = king_zone_list(0, 2);
-  EXPECT_EQ(knight[0], 18);
-  EXPECT_EQ(knight[1], -14);
-  EXPECT_EQ(knight[2], 0);
-  const int32_t* rook = king_zone_list(2, 16);
-  EXPECT_EQ(rook[0], 1);
-  EXPECT_EQ(rook[1], 32);
-  EXPECT_EQ(rook[2], 0);
-  const int32_t* queen = king_zone_list(3, 100);
-  EXPECT_EQ(queen[0], 85);
-  EXPECT_EQ(queen[1], 0);
-  EXPECT_EQ(zone_kind_of_piece[white_knight], 0);
-  EXPECT_EQ(zone_kind_of_piece[black_queen], 3);
-  EXPECT_EQ(zone_kind_of_piece[white_king], -1);
-  EXPECT_EQ(zone_kind_of_piece[white_pawn], -1);
-}
-
 TEST_F(AttackTables, SquareAttacked) {
   auto initial = from_fen(start_fen);
   EXPECT_TRUE(square_attacked(*initial, sq("f3"), white));

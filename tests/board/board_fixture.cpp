@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "board/board_tables.h"
-#include "eval/weights.h"
 
 namespace board_test {
 
 void init_tables() {
   static bool done = false;
   if (done) return;
-  piece_value_fill();
   board_tables_init();
   done = true;
 }
@@ -24,6 +23,12 @@ std::unique_ptr<position> from_fen(const std::string& fen) {
   auto pos = std::make_unique<position>();
   board_from_fen(*pos, fen.c_str());
   return pos;
+}
+
+bool same_state(const position& a, const position& b) {
+  const auto before_history = reinterpret_cast<const char*>(a.history) - reinterpret_cast<const char*>(&a);
+  return std::memcmp(&a, &b, static_cast<std::size_t>(before_history)) == 0 &&
+         std::memcmp(a.history, b.history, sizeof(uint64_t) * static_cast<std::size_t>(a.history_len)) == 0;
 }
 
 square sq(const char* name) { return file_from_letter(name[0]) + 16 * rank_from_digit(name[1]); }

@@ -11,7 +11,7 @@
 
 namespace board_test {
 
-// Fills the engine's static tables once (piece values and the chess model's tables).
+// Fills the chess model's static tables once.
 void init_tables();
 // A position set up by board_from_fen; positions are large, so they live on the heap.
 std::unique_ptr<position> from_fen(const std::string& fen);
@@ -24,6 +24,10 @@ std::string text(move m);
 std::vector<std::string> texts(const move_list& list);
 // The moves of a list as text, sorted (for comparing move sets).
 std::vector<std::string> sorted_texts(const move_list& list);
+
+// Whether two positions are the same: every field before the key history (which make-move only
+// appends to) byte for byte, and the keys the history holds.
+bool same_state(const position& a, const position& b);
 
 // The positions of tests/data/perft.epd with their counts by depth (index 1..6, 0 when absent).
 struct perft_case {

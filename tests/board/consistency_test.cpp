@@ -13,11 +13,12 @@
 #include "board/keys.h"
 #include "board/make_move.h"
 #include "board/movegen.h"
+#include "board/piece_values.h"
 #include "board/position.h"
-#include "eval/weights.h"
 #include "support/paths.h"
 
 using board_test::from_fen;
+using board_test::same_state;
 using board_test::sorted_texts;
 using board_test::text;
 using board_test::texts;
@@ -108,11 +109,6 @@ void expect_consistent(const position& pos, const std::string& where) {
   int slotted = 0;
   for (int s = 0; s < 256; s++) slotted += pos.list_slot[s] >= 0;
   EXPECT_EQ(slotted, d.men_count) << where;
-}
-
-bool same_state(const position& a, const position& b) {
-  return std::memcmp(&a, &b, offsetof(position, history)) == 0 &&
-         std::memcmp(a.history, b.history, sizeof(uint64_t) * a.history_len) == 0;
 }
 
 // Whether a man of colour c attacks t, found by stepping over the cells from every man.

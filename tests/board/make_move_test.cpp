@@ -1,7 +1,6 @@
 // Make and unmake: a worked example of each kind of move, played and taken back.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 
 #include "board/board_fixture.h"
@@ -11,15 +10,10 @@
 
 using board_test::code;
 using board_test::from_fen;
+using board_test::same_state;
 using board_test::sq;
 
 namespace {
-
-// Everything before the key history, which make only appends to.
-bool same_state(const position& a, const position& b) {
-  return std::memcmp(&a, &b, offsetof(position, history)) == 0 &&
-         std::memcmp(a.history, b.history, sizeof(uint64_t) * a.history_len) == 0;
-}
 
 struct played {
   std::unique_ptr<position> before;

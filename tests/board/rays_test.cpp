@@ -41,6 +41,7 @@ TEST_F(Rays, SquareIndexAndDirections) {
     EXPECT_EQ(direction_of_step(step), d);
     EXPECT_EQ(step_of_direction[d ^ 7], -step);
     EXPECT_EQ(direction_is_diagonal(d), slider_of_step[step] == flag_bishop) << step;
+    EXPECT_EQ(slider_of_direction(d), slider_of_step[step]) << step;
   }
   for (int step : {0, 2, -2, 14, -14, 3}) EXPECT_EQ(direction_of_step(step), direction_none) << step;
   // No line: nothing in between, and a knight jump is never blocked.
@@ -65,7 +66,8 @@ TEST_F(Rays, LinesAgreeWithWalksOverTheCells) {
         square stop;
         const uint64_t passed = walk(*pos, s, step_of_direction[d], stop);
         EXPECT_EQ(line_stop(pos->occupied, s, d), stop) << where;
-        EXPECT_EQ(ray_empties(pos->occupied, s, d), passed) << where;
+        // The empty squares before the stop: between s and the man, or the whole line.
+        EXPECT_EQ(is_playing_square(stop) ? squares_between(s, stop, d) : ray_mask(s, d), passed) << where;
         int length = 0;
         uint64_t between = 0;
         for (square t = s + step_of_direction[d]; is_playing_square(t); t += step_of_direction[d]) {
@@ -94,31 +96,6 @@ TEST_F(Rays, JumpSetsAndLineSets) {
     EXPECT_EQ(diagonal_lines(s), diagonal) << i;
     EXPECT_EQ(straight_lines(s), straight) << i;
   }
-}
-
-// For every slider kind, king square and piece square: each listed line reaches, at the listed
-// displacement, the first square of the line within two king steps of the king (a square off
-// the board where the line leaves it first, as the lists serve every pair of squares).
-TEST_F(Rays, KingZoneReachIsTheFirstSquareNearTheKing) {
-  int checked = 0;
-  for (int kind = 1; kind < 4; kind++) {
-    for (int k = 0; k < 64; k++) {
-      for (int p = 0; p < 64; p++) {
-        const square king = square_of_index[k], from = square_of_index[p];
-        const int32_t* displacements = king_zone_list(kind, king - from);
-        const int32_t* reach = king_zone_reach_list(kind, king - from);
-        for (int slot = 0; displacements[slot]; slot++) {
-          const int step = line_step[displacements[slot]];
-          square q = from + step;
-          while (king_distance[king - q] > 2) q += step;
-          EXPECT_EQ(reach[slot], q - from) << kind << " " << k << " " << p;
-          checked++;
-        }
-        for (int slot = 0; !displacements[slot] && slot < 4; slot++) EXPECT_EQ(reach[slot], 0);
-      }
-    }
-  }
-  EXPECT_GT(checked, 0);
 }
 
 // The attackers of a square as a set: pawns and kings left out, blocked sliders too.

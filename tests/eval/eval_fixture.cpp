@@ -3,13 +3,13 @@
 #include <fstream>
 
 #include "board/board_tables.h"
+#include "core/search_threads.h"
 #include "eval/endgame.h"
 #include "eval/eval_setup.h"
 #include "eval/evaluate.h"
 #include "eval/king_safety.h"
 #include "eval/passers.h"
 #include "eval/weights.h"
-#include "shell/engine.h"
 #include "shell/options.h"
 
 namespace eval_test {
@@ -21,7 +21,6 @@ void tables_ready() {
   search_thread_count = max_search_threads;
   options_load_defaults();
   board_tables_init();
-  piece_value_fill();
   evaluation_prepare();
 }
 

@@ -197,6 +197,51 @@ TEST(KingSafety, AttackersOfTheKingZoneAgreeWithAWalk) {
   EXPECT_GT(compared, 5000);
 }
 
+TEST(KingSafety, ZoneLinesByDifference) {
+  eval_test::tables_ready();
+  const int32_t* knight = king_zone_list(0, 2);
+  EXPECT_EQ(knight[0], 18);
+  EXPECT_EQ(knight[1], -14);
+  EXPECT_EQ(knight[2], 0);
+  const int32_t* rook = king_zone_list(2, 16);
+  EXPECT_EQ(rook[0], 1);
+  EXPECT_EQ(rook[1], 32);
+  EXPECT_EQ(rook[2], 0);
+  const int32_t* queen = king_zone_list(3, 100);
+  EXPECT_EQ(queen[0], 85);
+  EXPECT_EQ(queen[1], 0);
+  EXPECT_EQ(zone_kind_of_piece[white_knight], 0);
+  EXPECT_EQ(zone_kind_of_piece[black_queen], 3);
+  EXPECT_EQ(zone_kind_of_piece[white_king], -1);
+  EXPECT_EQ(zone_kind_of_piece[white_pawn], -1);
+}
+
+// For every slider kind, king square and piece square: each listed line reaches, at the listed
+// displacement, the first square of the line within two king steps of the king (a square off
+// the board where the line leaves it first, as the lists serve every pair of squares).
+TEST(KingSafety, ZoneReachIsTheFirstSquareNearTheKing) {
+  eval_test::tables_ready();
+  int checked = 0;
+  for (int kind = 1; kind < 4; kind++) {
+    for (int k = 0; k < 64; k++) {
+      for (int p = 0; p < 64; p++) {
+        const square king = square_of_index[k], from = square_of_index[p];
+        const int32_t* displacements = king_zone_list(kind, king - from);
+        const int32_t* reach = king_zone_reach_list(kind, king - from);
+        for (int slot = 0; displacements[slot]; slot++) {
+          const int step = line_step[displacements[slot]];
+          square q = from + step;
+          while (king_distance[king - q] > 2) q += step;
+          EXPECT_EQ(reach[slot], q - from) << kind << " " << k << " " << p;
+          checked++;
+        }
+        for (int slot = 0; !displacements[slot] && slot < 4; slot++) EXPECT_EQ(reach[slot], 0);
+      }
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
 // The zone table holds, for every king square, man square and kind, exactly the lines the
 // per-difference lists give there: the same near squares in the same order, where they lie on
 // the board, and the reach sets mark exactly the men with at least one such line.

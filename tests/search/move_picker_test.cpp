@@ -84,14 +84,11 @@ TEST_F(MovePicker, QuietMovesCarryTheirCutoffRatio) {
   picker_init(picker, pos, checks, 5, 0, 0, 0);
   bool seen = false;
   for (move m; (m = picker_next(picker, 0)) != 0;) {
-    if (m == quiet) {
-      EXPECT_EQ(picker_history_value(picker, 0), 3 * 16384 / 4);
-      seen = true;
-    } else if (move_is_tactical(pos, m)) {
-      EXPECT_EQ(picker_history_value(picker, 0), 16384);
-    } else {
-      EXPECT_EQ(picker_history_value(picker, 0), 16384) << move_text(m);  // hits and tries both 1
-    }
+    // Every other move counts as 16384: tactical ones, and quiet ones whose hits and tries are both 1.
+    const int value = m == quiet ? 3 * 16384 / 4 : 16384;
+    seen |= m == quiet;
+    EXPECT_FALSE(picker_history_below(picker, 0, value)) << move_text(m);
+    EXPECT_TRUE(picker_history_below(picker, 0, value + 1)) << move_text(m);
   }
   EXPECT_TRUE(seen);
 }
@@ -116,7 +113,7 @@ TEST_F(MovePicker, DeferredLegalityHandsOutPinnedQuietMovesFlagged) {
   }
 }
 
-// The division-free test agrees with the ratio itself for every limit around it.
+// The division-free test agrees with the ratio hits * 16384 / tries for every limit around it.
 TEST_F(MovePicker, HistoryBelowMatchesTheRatio) {
   position& pos = set_position(stage_fen);
   thread_context& context = thread_contexts[0];
@@ -134,7 +131,7 @@ TEST_F(MovePicker, HistoryBelowMatchesTheRatio) {
     while ((m = picker_next(picker, 0)) != 0 && m != quiet) {
     }
     ASSERT_EQ(m, quiet);
-    const int value = picker_history_value(picker, 0);
+    const int value = r[0] * 16384 / r[1];
     for (int limit : {0, 1, value - 1, value, value + 1, 11469, 16384, 16385, 40000})
       EXPECT_EQ(picker_history_below(picker, 0, limit), value < limit) << r[0] << "/" << r[1] << " " << limit;
   }

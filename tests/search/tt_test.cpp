@@ -25,8 +25,8 @@ class TransTable : public ::testing::Test {
     return r;
   }
   // Raw entry i of the cluster of key.
-  static uint64_t data_at(uint64_t key, int i) { return tt_load(tt_cluster_of(tt_table, key).first[i].data); }
-  static uint64_t key_at(uint64_t key, int i) { return tt_load(tt_cluster_of(tt_table, key).first[i].key); }
+  static uint64_t data_at(uint64_t key, int i) { return tt_load(tt_cluster_of(tt_table, key)[i].data); }
+  static uint64_t key_at(uint64_t key, int i) { return tt_load(tt_cluster_of(tt_table, key)[i].key); }
 };
 
 TEST(TransTableSizing, MegabytesGiveLargestPowerOfTwoOfEntries) {
@@ -71,7 +71,7 @@ TEST(TransTableSizing, EntriesStartOnACacheLineAndALargePage) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table.entries) % 64, 0u) << megabytes << " MB";
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(table.entries) % tt_page_bytes, 0u) << megabytes << " MB";
     EXPECT_GE(static_cast<void*>(table.entries), table.block);
-    tt_entry* last = tt_cluster_of(table, ~uint64_t(0)).first + tt_cluster_size - 1;
+    tt_entry* last = tt_cluster_of(table, ~uint64_t(0)) + tt_cluster_size - 1;
     EXPECT_EQ(last, table.entries + table.entry_count - 1);
     tt_put(last->key, 1);
     EXPECT_EQ(tt_load(last->key), 1u);

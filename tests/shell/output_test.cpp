@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/output.h"
 #include "shell/line_input.h"
-#include "shell/output.h"
 
 // Under the sanitizers a refused allocation returns null, as the C library's does,
 // instead of the sanitizer ending the program itself, so that the engine's own

@@ -1,5 +1,7 @@
 // The two output paths of the engine: protocol lines to standard output and
 // fatal messages to standard error, plus the allocation wrapper that never fails quietly.
+// Every module writes through them, the board's set-up included, so they stand at the
+// ground floor and depend on nothing else.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "shell/output.h"
+#include "core/output.h"
 
 #include <cerrno>
 #include <cstdarg>
