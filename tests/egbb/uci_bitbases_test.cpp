@@ -216,6 +216,32 @@ TEST_P(UciBitbases, SearchAmongSyzygyProbesAnswersWithinItsMovetime) {
   }
 }
 
+// A bitbase cache larger than the memory the engine may have: the library takes a
+// smaller one and says so, and the engine answers and plays on. The engine runs under
+// the limit in a shell of its own; the sanitizers reserve more address space than
+// any such limit allows, so they skip it.
+TEST_P(UciBitbases, CacheLargerThanTheMemoryLimitFallsBackAndPlaysOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "address-space limits do not apply under a sanitizer";
+#endif
+  const std::string egbb = kelm_test::build_dir() + "/egbb/";
+  if (!std::filesystem::exists(egbb + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
+  engine_->send("quit");
+  ASSERT_EQ(engine_->wait_exit(reply_ms), 0);
+  const std::string program = kelm_test::build_dir() + "/" + GetParam();
+  const std::vector<std::string> limited = {"-c", "ulimit -v 400000 && exec '" + program + "'"};
+  engine_ = std::make_unique<child_process>("/bin/sh", limited, work_.path());
+  ASSERT_TRUE(engine_->running());
+  engine_->drain(300);
+  engine_->send("setoption name Bitbases Path value " + egbb);
+  const std::vector<std::string> said = lines_after("setoption name Bitbases Cache Size value 1024");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "info string bitbases: not enough memory for a cache of 1024 MB, a smaller one is used");
+  const int won = searched_score(*engine_, "8/8/8/4k3/8/8/8/3QK3 w - - 0 1");
+  EXPECT_GT(won, 3000);  // the tables answer
+  EXPECT_LT(won, 29744);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, UciBitbases, ::testing::Values("kelm", "kelm_dual"));
 
 }  // namespace

@@ -115,7 +115,8 @@ TEST(LineFoldBlanks, KeepsTheValueOfSetoptionAsSent) {
     const char* sent;
     const char* folded;
   } cases[] = {
-      {"setoption name BookFile value /tmp/two  blanks/book.bin", "setoption name BookFile value /tmp/two  blanks/book.bin"},
+      {"setoption name BookFile value /tmp/two  blanks/book.bin",
+       "setoption name BookFile value /tmp/two  blanks/book.bin"},
       {"\tsetoption  name\tBitbases   Path\t value \t/data/my\ttables/ ",
        "setoption name Bitbases Path value /data/my\ttables/ "},
       {"setoption name BookFile value", "setoption name BookFile value"},

@@ -36,7 +36,9 @@ void gaviota_release() {
   release_locked();
 }
 
-bool gaviota_load(const std::vector<std::string>& directories, int scheme, std::size_t cache_bytes) {
+bool gaviota_load(const std::vector<std::string>& directories, int scheme, std::size_t cache_bytes,
+                  bool& cache_short) {
+  cache_short = false;
   std::lock_guard<std::mutex> hold(gaviota_lock);
   release_locked();
   table_paths = tbpaths_init();
@@ -47,9 +49,19 @@ bool gaviota_load(const std::vector<std::string>& directories, int scheme, std::
   if (table_paths == nullptr) return false;
 
   tb_init(0, scheme, table_paths);
-  const std::size_t cache = cache_bytes < smallest_cache ? smallest_cache : cache_bytes;
-  tbcache_init(cache, wdl_cache_fraction);
+  // Where memory is short, the largest half, quarter, ... of the cache that can be had;
+  // without even the smallest one the tables are not used.
+  bool cached = false;
+  std::size_t cache = cache_bytes < smallest_cache ? smallest_cache : cache_bytes;
+  for (; !cached && cache >= smallest_cache; cache /= 2) {
+    cached = tbcache_init(cache, wdl_cache_fraction) != 0;
+    cache_short = cache_short || !cached;
+  }
   tables_ready = tb_is_initialized() != 0;
+  if (tables_ready && !cached) {
+    tb_done();
+    tables_ready = false;
+  }
   // Availability bits, two per size from three men up: some tables, all tables.
   const unsigned available = tables_ready ? tb_availability() : 0;
   most_men = 0;

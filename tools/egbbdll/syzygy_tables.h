@@ -12,8 +12,10 @@
 // Opens the tables in these directories, whose files have been checked; true when at
 // least one table is available. Releases earlier tables first. With `distances` off,
 // wins and losses are scored from the win/draw/loss files alone (as if no .rtbz file
-// were there); `cache_bytes` bounds the cache of scores that took a distance probe.
-bool syzygy_load(const std::vector<std::string>& directories, std::size_t cache_bytes, bool distances);
+// were there); `cache_bytes` bounds the cache of scores that took a distance probe, and
+// `cache_short` tells that memory was short and a smaller one is used.
+bool syzygy_load(const std::vector<std::string>& directories, std::size_t cache_bytes, bool distances,
+                 bool& cache_short);
 void syzygy_release();
 
 // The position's score for the side to move (see table_scores.h); false when no table has it.
