@@ -134,30 +134,54 @@ bool my_file_read_line(line_reader& reader, char* line, int size) {
 void line_fold_blanks(char* line) {
   char* out = line;
   const char* in = line;
-  int word = 0;              // words copied so far
-  bool setoption = false;    // the first word is "setoption"
-  bool named = false;        // its "name" word has been seen
+  int words = 0;           // words copied so far
+  bool setoption = false;  // the first word is "setoption"
+  bool position = false;   // the first word is "position"
+  bool named = false;      // the setoption's "name" has been seen
+  bool fen_seen = false;   // the position's "fen" has been seen
+  bool in_fen = false;     // between "fen" and "moves"
+  // Drops the run of blanks at `in` and writes one blank in its place, unless the
+  // line ends there.
+  auto one_blank = [&] {
+    while (is_blank(*in)) ++in;
+    if (*in != '\0') *out++ = ' ';
+  };
   while (*in != '\0') {
     if (is_blank(*in)) {
+      const char* run = in;
       while (is_blank(*in)) ++in;
-      if (*in != '\0' && out != line) *out++ = ' ';
+      if (*in == '\0' || out == line) continue;  // leading and trailing runs go
+      if (in_fen) {
+        // A FEN's blanks part its fields, and two in a row leave one empty: each
+        // blank or tab stays one blank.
+        for (; run < in; ++run) *out++ = ' ';
+      } else {
+        *out++ = ' ';
+      }
       continue;
     }
     const char* word_end = in;
     while (*word_end != '\0' && !is_blank(*word_end)) ++word_end;
-    const std::size_t word_length = static_cast<std::size_t>(word_end - in);
-    const bool is_value_word = setoption && named && word_is(in, word_length, "value");
-    if (word == 0) setoption = word_is(in, word_length, "setoption");
-    if (setoption && word_is(in, word_length, "name")) named = true;
-    std::memmove(out, in, word_length);
-    out += word_length;
+    const std::size_t length = static_cast<std::size_t>(word_end - in);
+    if (words == 0) {
+      setoption = word_is(in, length, "setoption");
+      position = word_is(in, length, "position");
+    }
+    const bool value_word = setoption && named && word_is(in, length, "value");
+    const bool fen_word = position && !fen_seen && word_is(in, length, "fen");
+    if (setoption && word_is(in, length, "name")) named = true;
+    if (in_fen && word_is(in, length, "moves")) in_fen = false;
+    std::memmove(out, in, length);
+    out += length;
     in = word_end;
-    ++word;
-    if (is_value_word) {
+    ++words;
+    if (fen_word) {
+      fen_seen = in_fen = true;
+      one_blank();
+    } else if (value_word) {
       // An option's value is data (a path may hold two blanks in a row): after the
       // blanks that end "value" it is kept as sent.
-      while (is_blank(*in)) ++in;
-      if (*in != '\0') *out++ = ' ';
+      one_blank();
       const std::size_t rest = std::strlen(in);
       std::memmove(out, in, rest);
       out += rest;

@@ -42,6 +42,7 @@ bool my_file_read_line(line_reader& reader, char* line, int size);
 
 // UCI lets any run of blanks and tabs part two words: leading ones are dropped and
 // every other run becomes one blank, so that the commands are matched word for word.
-// The value of "setoption name <id> value <x>" is kept as sent after the blanks that
-// follow "value".
+// Two texts are data: the value of "setoption name <id> value <x>" is kept as sent
+// after the blanks that follow "value", and in the FEN of "position fen <fen> moves"
+// each blank or tab stays one blank (two in a row leave a FEN field empty).
 void line_fold_blanks(char* line);

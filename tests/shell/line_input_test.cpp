@@ -124,6 +124,11 @@ TEST(LineFoldBlanks, KeepsTheValueOfSetoptionAsSent) {
       // "value" means the value only after "name", and only in a setoption line.
       {"setoption  value  a  b name  x", "setoption value a b name x"},
       {"position  startpos moves  value  e2e4", "position startpos moves value e2e4"},
+      // In a FEN every blank or tab parts two fields; the moves fold again.
+      {"position\t fen \t4k3/8/8/8/8/8/8/4K3\tw  - -\t0 1 \t moves  e1d1\t e8d8",
+       "position fen 4k3/8/8/8/8/8/8/4K3 w  - - 0 1   moves e1d1 e8d8"},
+      {"position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1", "position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1"},
+      {"go  fen  x", "go fen x"},
       {"   ", ""},
   };
   for (const auto& c : cases) {
