@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,32 @@ TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndNeverAnswers) {
   const int lost = searched_score(*engine_, kqkr);
   EXPECT_LT(lost, -3000);
   EXPECT_GT(lost, -20000);  // a Syzygy loss, below every Gaviota one
+}
+
+// A 5-men Syzygy file of the right magic bytes and size but noise inside: the probing
+// library would fail an assertion at the first probe of that ending. The load names the
+// file, and the search of that very ending goes on without tables.
+TEST_P(UciBitbases, FiveMenSyzygyTableOfNoiseIsRefusedAndTheEngineSearches) {
+  engine_->drain(300);
+  const std::string library = kelm_test::build_dir() + "/egbb/egbbdll.so";
+  if (!std::filesystem::exists(library)) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
+  scratch_dir tables;
+  ASSERT_TRUE(tables.ok());
+  std::filesystem::copy_file(library, tables.file("egbbdll.so"));
+  std::vector<unsigned char> noise = {0x71, 0xE8, 0x23, 0x5D};
+  std::mt19937 random(8);
+  while (noise.size() < 64016) noise.push_back(static_cast<unsigned char>(random()));
+  tables.write("KQRvKR.rtbw", noise);
+
+  engine_->send("setoption name OwnBook value false");
+  const std::vector<std::string> said = lines_after("setoption name Bitbases Path value " + tables.with_separator());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "info string bitbases: " + tables.file("KQRvKR.rtbw") +
+                         ": the probing library fails on it (damaged), tables not loaded");
+  engine_->send("position fen r3k3/8/8/8/8/8/8/3QK2R w - - 0 1");
+  engine_->send("go depth 8");
+  EXPECT_TRUE(engine_->read_until_prefix("bestmove ", 60000).has_value());
+  EXPECT_TRUE(engine_->running());
 }
 
 // Among slow bitbase probes (a cold Syzygy distance probe costs about a hundred nodes'

@@ -33,6 +33,7 @@
 #include "gaviota_tables.h"
 #include "probe_position.h"
 #include "syzygy_tables.h"
+#include "syzygy_trial.h"
 #include "table_directory.h"
 #include "table_scores.h"
 
@@ -82,6 +83,13 @@ int load_tables(const char* directory, int cache_size, int load_options) {
   if (!scan.sound) {
     report_refusal(scan.fault);
     return 0;
+  }
+  if (scan.syzygy_count > 0) {
+    const std::string fault = syzygy_trial(scan.syzygy_directories);
+    if (!fault.empty()) {
+      report_refusal(fault);
+      return 0;
+    }
   }
   const std::size_t cache_bytes = cache_size > 0 ? static_cast<std::size_t>(cache_size) : 0;
   const std::size_t share = scan.table_count > 0 && scan.syzygy_count > 0 ? cache_bytes / 2 : cache_bytes;

@@ -138,8 +138,21 @@ bool syzygy_probe(const probe_position& pos, int& score) {
   }
 }
 
+void syzygy_touch(const probe_position& pos, bool distance) {
+  const bitboards b = bitboards_of(pos);
+  std::lock_guard<std::mutex> hold(syzygy_lock);
+  if (!tables_ready) return;
+  if (distance) {
+    tb_probe_root(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns, 0, 0, 0, pos.side == 0,
+                  nullptr);
+  } else {
+    tb_probe_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns, 0, 0, 0, pos.side == 0);
+  }
+}
+
 #else
 
+void syzygy_touch(const probe_position&, bool) {}
 void syzygy_release() {}
 bool syzygy_load(const std::vector<std::string>&, std::size_t, bool, bool& cache_short) {
   cache_short = false;

@@ -22,3 +22,8 @@ void syzygy_release();
 // The engine cannot pass castling rights, an en-passant square or the fifty-move counter:
 // the answer is for a position without the first two and with the counter at zero.
 bool syzygy_probe(const probe_position& pos, int& score);
+
+// Has the probing library read what it keeps of this position's ending: the win/draw/loss
+// file (`distance` off) or the distance-to-zeroing one (on), answers unused. For the
+// trial of the tables at load time; needs syzygy_load first.
+void syzygy_touch(const probe_position& pos, bool distance);
