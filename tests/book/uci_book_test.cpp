@@ -108,15 +108,23 @@ TEST_P(UciBook, BuildDirectoryHoldsTheBookUnderItsDefaultName) {
   EXPECT_FALSE(searched(seen)) << "a book move is played without a search";
 }
 
+// The castle is also found in a book whose path holds two blanks in a row: the value of
+// "setoption" is the path as sent, though the words before it may be parted by any
+// blanks and tabs.
 TEST_P(UciBook, CastleWrittenOnTheRookSquareIsPlayed) {
   const char* fen = "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1";
   const position pos = position_from(fen);
-  work_.write("castles.bin", book_bytes({{pos.hash, book_move_word("e1h1"), 1}}));
+  std::filesystem::create_directory(work_.file("my  books"));
+  for (const char* book : {"castles.bin", "my  books/castles.bin"})
+    work_.write(book, book_bytes({{pos.hash, book_move_word("e1h1"), 1}}));
   start();
-  engine_->send("setoption name BookFile value castles.bin");
-  std::vector<std::string> seen;
-  EXPECT_EQ(best_move(std::string("position fen ") + fen, "go depth 12", &seen), "e1g1");
-  EXPECT_FALSE(searched(seen));
+  for (const char* option : {"setoption name BookFile value castles.bin",
+                             "\tsetoption  name\tBookFile   value my  books/castles.bin"}) {
+    engine_->send(option);
+    std::vector<std::string> seen;
+    EXPECT_EQ(best_move(std::string("position fen ") + fen, "go depth 12", &seen), "e1g1") << option;
+    EXPECT_FALSE(searched(seen)) << option;
+  }
 }
 
 // A missing book, noise and a directory under the book's name: the engine searches.
@@ -169,20 +177,6 @@ TEST_P(UciBook, BookTruncatedAfterItWasOpenedMakesTheEngineSearch) {
     EXPECT_TRUE(searched(seen));
   }
   EXPECT_TRUE(engine_->running());
-}
-
-// The value of "setoption" is the book's path as sent: two blanks in a row stay two,
-// though the words before it may be parted by any blanks and tabs.
-TEST_P(UciBook, BookPathWithTwoBlanksInARowIsFound) {
-  const char* fen = "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1";
-  const position pos = position_from(fen);
-  std::filesystem::create_directory(work_.file("my  books"));
-  work_.write("my  books/castles.bin", book_bytes({{pos.hash, book_move_word("e1h1"), 1}}));
-  start();
-  engine_->send("\tsetoption  name\tBookFile   value my  books/castles.bin");
-  std::vector<std::string> seen;
-  EXPECT_EQ(best_move(std::string("position fen ") + fen, "go depth 12", &seen), "e1g1");
-  EXPECT_FALSE(searched(seen));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, UciBook, ::testing::Values("kelm", "kelm_dual"));
