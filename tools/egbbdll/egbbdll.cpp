@@ -129,9 +129,16 @@ EGBB_EXPORT int load_egbb_5men(const char* directory, int cache_size, int load_o
   try {
     return load_tables(directory, cache_size, load_options);
   } catch (...) {
-    // Memory ran out on the way (the file lists, the paths): no tables rather than half of them.
-    release_tables();
-    report_refusal(std::string(directory) + ": not enough memory");
+    // Memory ran out on the way (the file lists, the paths): no tables rather than half
+    // of them, and a refusal that needs no memory of its own.
+    try {
+      release_tables();
+    } catch (...) {
+    }
+    std::fputs("info string bitbases: ", stdout);
+    std::fputs(directory != nullptr ? directory : "", stdout);
+    std::fputs(": not enough memory, tables not loaded\n", stdout);
+    std::fflush(stdout);
     return 0;
   }
 }
