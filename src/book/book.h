@@ -34,11 +34,15 @@ void book_reopen();
 bool book_is_open();
 int64_t book_record_count();
 
-// Reads `byte_count` (1..8) bytes of `file`, most significant first; 0 for a count of 0 or less.
-uint64_t read_integer(std::FILE* file, int byte_count);
-// Reads the record with this index (0 .. count - 1) of the open book.
-book_entry read_entry(int64_t index);
-// Index of the first record with this key, or the record count when there is none.
+// Reads `byte_count` (1..8) bytes of `file`, most significant first, into `value`; 0 for
+// a count of 0 or less. False when the file ends first or cannot be read.
+bool read_integer(std::FILE* file, int byte_count, uint64_t& value);
+// Reads the record with this index (0 .. count - 1) of the open book. False when the
+// file no longer holds it (it shrank since it was opened) or cannot be read: the
+// lookup then finds no book move and the engine searches.
+bool read_entry(int64_t index, book_entry& entry);
+// Index of the first record with this key, or the record count when there is none or
+// the file cannot give it.
 int64_t book_find_first(uint64_t key);
 
 // floor(r * n / 32768) for the next value r 0..32767 of the C library's generator.

@@ -34,7 +34,10 @@ move book_move_choose(const position& pos) {
   uint16_t chosen = 0;
   int64_t sum = 0;
   for (; i < count; ++i) {
-    const book_entry entry = read_entry(i);
+    book_entry entry;
+    // A record the file no longer gives ends the lookup without a move: what was drawn
+    // so far may not be the draw the whole list would have made.
+    if (!read_entry(i, entry)) return move_none;
     if (entry.key != pos.hash) break;
     sum += entry.weight;
     if (book_random_below(sum) < entry.weight) chosen = entry.move;

@@ -1,5 +1,6 @@
 // The book file: opening and closing, big-endian record reads and the lower-bound search by key.
-// Nothing of the file is cached; every probe seeks and reads.
+// Nothing of the file is cached; every probe seeks and reads, and a record the file no
+// longer holds is no book move.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -72,42 +73,49 @@ bool book_is_open() { return book_file != nullptr; }
 
 int64_t book_record_count() { return record_count; }
 
-uint64_t read_integer(std::FILE* file, int byte_count) {
-  uint64_t value = 0;
+bool read_integer(std::FILE* file, int byte_count, uint64_t& value) {
+  value = 0;
   for (int i = 0; i < byte_count; ++i) {
     const int byte = std::fgetc(file);
-    if (byte == EOF) {
-      if (std::feof(file)) fatal_error("read_integer(): fgetc(): EOF reached\n");
-      fatal_error("read_integer(): fgetc(): %s\n", std::strerror(errno));
-    }
+    if (byte == EOF) return false;
     value = (value << 8) | static_cast<uint64_t>(byte);
   }
-  return value;
+  return true;
 }
 
-book_entry read_entry(int64_t index) {
-  if (fseeko(book_file, static_cast<off_t>(index * book_record_size), SEEK_SET) != 0)
-    fatal_error("read_entry(): fseek(): %s\n", std::strerror(errno));
-  book_entry entry;
-  entry.key = read_integer(book_file, 8);
-  entry.move = static_cast<uint16_t>(read_integer(book_file, 2));
-  entry.weight = static_cast<uint16_t>(read_integer(book_file, 2));
-  entry.aux_a = static_cast<uint16_t>(read_integer(book_file, 2));
-  entry.aux_b = static_cast<uint16_t>(read_integer(book_file, 2));
-  return entry;
+bool read_entry(int64_t index, book_entry& entry) {
+  entry = book_entry{};
+  // The record count was taken at opening; the file may have been cut or rewritten
+  // under the engine since. Whatever it cannot give is no book move, never an exit
+  // in the middle of a game. The error state is cleared so that the next lookup
+  // asks the file afresh.
+  uint64_t key = 0, move_word = 0, weight = 0, aux_a = 0, aux_b = 0;
+  const bool whole = fseeko(book_file, static_cast<off_t>(index * book_record_size), SEEK_SET) == 0 &&
+                     read_integer(book_file, 8, key) && read_integer(book_file, 2, move_word) &&
+                     read_integer(book_file, 2, weight) && read_integer(book_file, 2, aux_a) &&
+                     read_integer(book_file, 2, aux_b);
+  if (!whole) {
+    std::clearerr(book_file);
+    return false;
+  }
+  entry = {key, static_cast<uint16_t>(move_word), static_cast<uint16_t>(weight), static_cast<uint16_t>(aux_a),
+           static_cast<uint16_t>(aux_b)};
+  return true;
 }
 
 int64_t book_find_first(uint64_t key) {
   if (book_file == nullptr || record_count == 0) return record_count;
   int64_t left = 0;
   int64_t right = record_count - 1;
+  book_entry entry;
   while (left < right) {
     const int64_t middle = (left + right) / 2;
-    if (key <= read_entry(middle).key) {
+    if (!read_entry(middle, entry)) return record_count;
+    if (key <= entry.key) {
       right = middle;
     } else {
       left = middle + 1;
     }
   }
-  return read_entry(left).key == key ? left : record_count;
+  return read_entry(left, entry) && entry.key == key ? left : record_count;
 }

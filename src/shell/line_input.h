@@ -34,7 +34,15 @@ bool line_reader_has_line(const line_reader& reader);
 bool line_reader_poll(line_reader& reader);
 
 // Hands the next line to `line` (of `size` bytes, at least line_buffer_size), with
-// its line feed and a carriage return before it removed. Waits for the line to be complete. False at end of input; a read error ends the
-// process with "my_file_read_line(): fgets(): ...". A line longer than
-// line_length_max is dropped whole with an "info string" and never split.
+// its line feed and a carriage return before it removed and its blanks folded
+// (line_fold_blanks). Waits for the line to be complete. False at end of input; a
+// read error ends the process with "my_file_read_line(): fgets(): ...". A line longer
+// than line_length_max characters is dropped whole with an "info string" and never split.
 bool my_file_read_line(line_reader& reader, char* line, int size);
+
+// UCI lets any run of blanks and tabs part two words: leading ones are dropped and
+// every other run becomes one blank, so that the commands are matched word for word.
+// Two texts are data: the value of "setoption name <id> value <x>" is kept as sent
+// after the blanks that follow "value", and in the FEN of "position fen <fen> moves"
+// each blank or tab stays one blank (two in a row leave a FEN field empty).
+void line_fold_blanks(char* line);

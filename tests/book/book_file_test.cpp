@@ -1,6 +1,7 @@
 // Reading the book file: record count, big-endian fields, the search for a key's first
-// record, opening and reopening by the options, and the fatal read errors.
+// record, opening and reopening by the options, and a file that shrinks under the open book.
 
+#include <algorithm>
 #include <filesystem>
 
 #include "book_fixture.h"
@@ -12,13 +13,15 @@ using BookFile = BookTest;
 TEST_F(BookFile, RecordsAreSixteenBigEndianBytes) {
   open_book({{0x0102030405060708ULL, 0x090A, 0x0B0C, 0x0D0E, 0x0F10}, {0xFFFFFFFFFFFFFFFFULL, 0xFFFF, 0x8000, 1, 2}});
   EXPECT_EQ(book_record_count(), 2);
-  const book_entry first = read_entry(0);
+  book_entry first{};
+  ASSERT_TRUE(read_entry(0, first));
   EXPECT_EQ(first.key, 0x0102030405060708ULL);
   EXPECT_EQ(first.move, 0x090A);
   EXPECT_EQ(first.weight, 0x0B0C);
   EXPECT_EQ(first.aux_a, 0x0D0E);
   EXPECT_EQ(first.aux_b, 0x0F10);
-  const book_entry second = read_entry(1);
+  book_entry second{};
+  ASSERT_TRUE(read_entry(1, second));
   EXPECT_EQ(second.key, 0xFFFFFFFFFFFFFFFFULL);
   EXPECT_EQ(second.move, 0xFFFF);
   EXPECT_EQ(second.weight, 0x8000);
@@ -106,32 +109,53 @@ TEST_F(BookFile, ReopenFollowsOwnBookAndBookFile) {
   options_load_defaults();
 }
 
-TEST(BookFileDeath, FileShrinkingUnderAnOpenBookEndsWithTheReadMessage) {
-  scratch_dir dir;
-  ASSERT_TRUE(dir.ok());
+// The file was sound when it was opened; a disk that changes under the engine costs
+// the book move, never the game.
+TEST_F(BookFile, FileShrinkingUnderAnOpenBookGivesNoRecordAndNoMove) {
+  const position pos = position_from(start_fen);
   std::vector<book_record> records;
   for (uint64_t key = 1; key <= 1000; ++key) records.push_back({key, 1, 1});
-  const std::string file = dir.write("shrink.bin", book_bytes(records));
-  EXPECT_EXIT(
-      {
-        book_open(file.c_str());
-        std::filesystem::resize_file(file, 9000);
-        read_entry(600);  // at byte 9600, away from anything the stream may hold
-      },
-      ::testing::ExitedWithCode(1), "read_integer\\(\\): fgetc\\(\\): EOF reached");
+  records.push_back({pos.hash, book_move_word("e2e4"), 1});  // sorts after the small keys
+  records.push_back({~0ULL, 1, 1});
+  std::sort(records.begin(), records.end(), [](const book_record& a, const book_record& b) { return a.key < b.key; });
+  const std::string file = dir_.write("shrink.bin", book_bytes(records));
+  book_open(file.c_str());
+  ASSERT_TRUE(book_is_open());
+  ASSERT_EQ(move_text(book_move_choose(pos)), "e2e4");
+
+  std::filesystem::resize_file(file, 9000);  // the records from index 562 on are gone
+  book_entry entry{};
+  EXPECT_FALSE(read_entry(600, entry));      // at byte 9600, away from anything the stream may hold
+  EXPECT_FALSE(read_entry(562, entry));      // a record cut in two
+  EXPECT_TRUE(read_entry(561, entry));       // what is left still reads
+  EXPECT_EQ(entry.key, 562u);
+  EXPECT_EQ(book_move_choose(pos), move_none);
+
+  std::filesystem::resize_file(file, 0);
+  EXPECT_EQ(book_find_first(pos.hash), book_record_count());
+  EXPECT_EQ(book_move_choose(pos), move_none);
+
+  // Written back whole, the same open book answers again.
+  dir_.write("shrink.bin", book_bytes(records));
+  EXPECT_EQ(move_text(book_move_choose(pos)), "e2e4");
 }
 
-TEST(BookFileDeath, ReadIntegerTakesOneToEightBytesMostSignificantFirst) {
+TEST(BookFileBytes, ReadIntegerTakesOneToEightBytesMostSignificantFirst) {
   scratch_dir dir;
   ASSERT_TRUE(dir.ok());
   const std::string file = dir.write("bytes.bin", {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x11});
   std::FILE* f = std::fopen(file.c_str(), "rb");
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(read_integer(f, 0), 0u);
-  EXPECT_EQ(read_integer(f, -3), 0u);
-  EXPECT_EQ(read_integer(f, 1), 0x12u);
-  EXPECT_EQ(read_integer(f, 8), 0x3456789ABCDEF011ULL);
-  EXPECT_EXIT(read_integer(f, 1), ::testing::ExitedWithCode(1), "read_integer\\(\\): fgetc\\(\\): EOF reached");
+  uint64_t value = 1;
+  EXPECT_TRUE(read_integer(f, 0, value));
+  EXPECT_EQ(value, 0u);
+  EXPECT_TRUE(read_integer(f, -3, value));
+  EXPECT_EQ(value, 0u);
+  EXPECT_TRUE(read_integer(f, 1, value));
+  EXPECT_EQ(value, 0x12u);
+  EXPECT_TRUE(read_integer(f, 8, value));
+  EXPECT_EQ(value, 0x3456789ABCDEF011ULL);
+  EXPECT_FALSE(read_integer(f, 1, value));
   std::fclose(f);
 }
 

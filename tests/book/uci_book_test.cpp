@@ -108,15 +108,23 @@ TEST_P(UciBook, BuildDirectoryHoldsTheBookUnderItsDefaultName) {
   EXPECT_FALSE(searched(seen)) << "a book move is played without a search";
 }
 
+// The castle is also found in a book whose path holds two blanks in a row: the value of
+// "setoption" is the path as sent, though the words before it may be parted by any
+// blanks and tabs.
 TEST_P(UciBook, CastleWrittenOnTheRookSquareIsPlayed) {
   const char* fen = "r3k2r/pppq1ppp/2npbn2/4p3/4P3/2NPBN2/PPPQ1PPP/R3K2R w KQkq - 0 1";
   const position pos = position_from(fen);
-  work_.write("castles.bin", book_bytes({{pos.hash, book_move_word("e1h1"), 1}}));
+  std::filesystem::create_directory(work_.file("my  books"));
+  for (const char* book : {"castles.bin", "my  books/castles.bin"})
+    work_.write(book, book_bytes({{pos.hash, book_move_word("e1h1"), 1}}));
   start();
-  engine_->send("setoption name BookFile value castles.bin");
-  std::vector<std::string> seen;
-  EXPECT_EQ(best_move(std::string("position fen ") + fen, "go depth 12", &seen), "e1g1");
-  EXPECT_FALSE(searched(seen));
+  for (const char* option : {"setoption name BookFile value castles.bin",
+                             "\tsetoption  name\tBookFile   value my  books/castles.bin"}) {
+    engine_->send(option);
+    std::vector<std::string> seen;
+    EXPECT_EQ(best_move(std::string("position fen ") + fen, "go depth 12", &seen), "e1g1") << option;
+    EXPECT_FALSE(searched(seen)) << option;
+  }
 }
 
 // A missing book, noise and a directory under the book's name: the engine searches.
@@ -149,6 +157,26 @@ TEST_P(UciBook, FifoAsBookIsRefusedWithoutWaitingForAWriter) {
   std::vector<std::string> seen;
   EXPECT_FALSE(best_move("position startpos", "go depth 3", &seen).empty());
   EXPECT_TRUE(searched(seen));
+}
+
+// A book cut to nothing after the engine opened it: "go" searches and the engine plays on.
+TEST_P(UciBook, BookTruncatedAfterItWasOpenedMakesTheEngineSearch) {
+  const position pos = position_from(start_fen);
+  std::vector<book_record> records;
+  for (uint64_t key = 1; key <= 500; ++key) records.push_back({key, 1, 1});
+  records.push_back({pos.hash, book_move_word("e2e4"), 1});
+  const std::string book = work_.write("performance.bin", book_bytes(records));
+  start();
+  engine_->send("isready");
+  ASSERT_TRUE(engine_->read_until_prefix("readyok", reply_ms));
+  std::filesystem::resize_file(book, 0);
+  for (int move = 0; move < 2; ++move) {
+    std::vector<std::string> seen;
+    const std::string played = best_move("position startpos", "go depth 3", &seen);
+    EXPECT_FALSE(played.empty());
+    EXPECT_TRUE(searched(seen));
+  }
+  EXPECT_TRUE(engine_->running());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, UciBook, ::testing::Values("kelm", "kelm_dual"));

@@ -286,6 +286,52 @@ TEST_F(BitbaseLibrary, DirectoriesOfAnyContentNeverCrashTheLibrary) {
   EXPECT_EQ(outcome_of(library.ask(kqk)), outcome::win);
 }
 
+// A Gaviota table of noise whose block index is laid out soundly: 40 header bytes, the
+// offsets of `blocks` blocks of `block_bytes` each, rising to the file's end.
+std::vector<unsigned char> noise_table(int blocks, int block_bytes, unsigned seed) {
+  std::mt19937 random(seed);
+  const uint32_t first_block = 40 + 4 * static_cast<uint32_t>(blocks + 1);
+  std::vector<unsigned char> table(first_block);
+  for (int i = 0; i < 40; ++i) table[i] = static_cast<unsigned char>(random());
+  auto put = [&table](std::size_t at, uint32_t word) {
+    for (int b = 0; b < 4; ++b) table[at + b] = static_cast<unsigned char>(word >> (8 * b));
+  };
+  put(32, first_block);
+  for (int i = 0; i <= blocks; ++i) put(40 + 4 * i, first_block + static_cast<uint32_t>(i * block_bytes));
+  for (int i = 0; i < blocks * block_bytes; ++i) table.push_back(static_cast<unsigned char>(random()));
+  return table;
+}
+
+// A damaged Gaviota table is no answer, never a draw. Gaviota trusts the block index:
+// asked about a position past its end it answers from memory it does not own. A
+// table whose index is far too short for its ending is refused at load.
+TEST_F(BitbaseLibrary, GarbageFiveManGaviotaTableWithASoundIndexGivesNoAnswer) {
+  REQUIRE_LIBRARY(library);
+  const probe_args won = args_of(0, "e1", "e8", {{2, "d1"}, {3, "h1"}, {9, "a8"}});  // KQR v KR
+  std::mt19937 random(17);
+  for (const int blocks : {1, 16, 400}) {
+    scratch_dir noisy;
+    ASSERT_TRUE(noisy.ok());
+    noisy.write("kqrkr.gtb.cp4", noise_table(blocks, 1000, 5));
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(library.load(noisy.with_separator().c_str(), 16 << 20, 1), 0) << blocks;
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "info string bitbases: " + noisy.file("kqrkr.gtb.cp4") +
+                  ": not a sound Gaviota table (truncated or damaged), tables not loaded\n");
+    EXPECT_EQ(library.ask(won), egbb_no_answer) << blocks << " blocks";
+    for (int i = 0; i < 100; ++i) {
+      int squares[5];
+      for (int j = 0; j < 5; ++j) {
+        do squares[j] = static_cast<int>(random() % 64);
+        while (std::find(squares, squares + j, squares[j]) != squares + j);
+      }
+      const probe_args any{static_cast<int>(random() % 2), squares[0], squares[1], {2, 3, 9},
+                           {squares[2], squares[3], squares[4]}};
+      ASSERT_EQ(library.ask(any), egbb_no_answer) << blocks << " blocks, position " << i;
+    }
+  }
+}
+
 // Tables in a subdirectory of the bitbase directory are found too.
 TEST_F(BitbaseLibrary, FindsTablesInSubdirectories) {
   REQUIRE_LIBRARY(library);

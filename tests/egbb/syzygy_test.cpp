@@ -437,6 +437,13 @@ struct damage_case {
   void (*damage)(std::vector<unsigned char>& bytes);
 };
 
+// A win/draw/loss file of 64,016 bytes (a size the files have) of noise after its magic bytes.
+void five_men_noise(std::vector<unsigned char>& bytes) {
+  std::mt19937 random(21);
+  bytes.assign({0x71, 0xE8, 0x23, 0x5D});
+  while (bytes.size() < 64016) bytes.push_back(static_cast<unsigned char>(random()));
+}
+
 const damage_case damage_cases[] = {
     {"last 64 bytes cut off", "KQvKR.rtbw", [](std::vector<unsigned char>& b) { b.resize(b.size() - 64); }},
     {"cut to its first kilobyte", "KQvKR.rtbw", [](std::vector<unsigned char>& b) { b.resize(1024); }},
@@ -451,6 +458,10 @@ const damage_case damage_cases[] = {
        std::mt19937 random(5);
        for (std::size_t i = 4; i < b.size(); ++i) b[i] = static_cast<unsigned char>(random());
      }},
+    // No 5-men file has a published checksum: the probing library itself must meet
+    // the damage, in the trial at load and not in a game.
+    {"five men of noise behind the magic bytes", "KQRvKR.rtbw",
+     five_men_noise},
 };
 
 TEST_F(SyzygyTables, DamagedTableFilesAreRefusedAndNeverAnswer) {

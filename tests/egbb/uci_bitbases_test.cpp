@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,32 @@ TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndNeverAnswers) {
   EXPECT_GT(lost, -20000);  // a Syzygy loss, below every Gaviota one
 }
 
+// A 5-men Syzygy file of the right magic bytes and size but noise inside: the probing
+// library would fail an assertion at the first probe of that ending. The load names the
+// file, and the search of that very ending goes on without tables.
+TEST_P(UciBitbases, FiveMenSyzygyTableOfNoiseIsRefusedAndTheEngineSearches) {
+  engine_->drain(300);
+  const std::string library = kelm_test::build_dir() + "/egbb/egbbdll.so";
+  if (!std::filesystem::exists(library)) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
+  scratch_dir tables;
+  ASSERT_TRUE(tables.ok());
+  std::filesystem::copy_file(library, tables.file("egbbdll.so"));
+  std::vector<unsigned char> noise = {0x71, 0xE8, 0x23, 0x5D};
+  std::mt19937 random(8);
+  while (noise.size() < 64016) noise.push_back(static_cast<unsigned char>(random()));
+  tables.write("KQRvKR.rtbw", noise);
+
+  engine_->send("setoption name OwnBook value false");
+  const std::vector<std::string> said = lines_after("setoption name Bitbases Path value " + tables.with_separator());
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "info string bitbases: " + tables.file("KQRvKR.rtbw") +
+                         ": the probing library fails on it (damaged), tables not loaded");
+  engine_->send("position fen r3k3/8/8/8/8/8/8/3QK2R w - - 0 1");
+  engine_->send("go depth 8");
+  EXPECT_TRUE(engine_->read_until_prefix("bestmove ", 60000).has_value());
+  EXPECT_TRUE(engine_->running());
+}
+
 // Among slow bitbase probes (a cold Syzygy distance probe costs about a hundred nodes'
 // time) the search still reads the clock often enough to answer on time.
 TEST_P(UciBitbases, SearchAmongSyzygyProbesAnswersWithinItsMovetime) {
@@ -215,6 +242,32 @@ TEST_P(UciBitbases, SearchAmongSyzygyProbesAnswersWithinItsMovetime) {
     EXPECT_GE(seconds, 0.9) << fen;  // the engine's clock counts whole milliseconds
     EXPECT_LT(seconds, 1.3) << fen;
   }
+}
+
+// A bitbase cache larger than the memory the engine may have: the library takes a
+// smaller one and says so, and the engine answers and plays on. The engine runs under
+// the limit in a shell of its own; the sanitizers reserve more address space than
+// any such limit allows, so they skip it.
+TEST_P(UciBitbases, CacheLargerThanTheMemoryLimitFallsBackAndPlaysOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "address-space limits do not apply under a sanitizer";
+#endif
+  const std::string egbb = kelm_test::build_dir() + "/egbb/";
+  if (!std::filesystem::exists(egbb + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
+  engine_->send("quit");
+  ASSERT_EQ(engine_->wait_exit(reply_ms), 0);
+  const std::string program = kelm_test::build_dir() + "/" + GetParam();
+  const std::vector<std::string> limited = {"-c", "ulimit -v 400000 && exec '" + program + "'"};
+  engine_ = std::make_unique<child_process>("/bin/sh", limited, work_.path());
+  ASSERT_TRUE(engine_->running());
+  engine_->drain(300);
+  engine_->send("setoption name Bitbases Path value " + egbb);
+  const std::vector<std::string> said = lines_after("setoption name Bitbases Cache Size value 1024");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "info string bitbases: not enough memory for a cache of 1024 MB, a smaller one is used");
+  const int won = searched_score(*engine_, "8/8/8/4k3/8/8/8/3QK3 w - - 0 1");
+  EXPECT_GT(won, 3000);  // the tables answer
+  EXPECT_LT(won, 29744);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, UciBitbases, ::testing::Values("kelm", "kelm_dual"));

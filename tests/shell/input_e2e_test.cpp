@@ -1,8 +1,9 @@
 // End-to-end: input as GUIs really write it never stalls or misleads the engine:
-// lines that arrive in pieces, trailing blanks, "go" alone, and a game too long
-// for any short line buffer.
+// lines that arrive in pieces, blanks and tabs between words, "go" alone, and a
+// game too long for any short line buffer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,9 +54,9 @@ TEST_P(InputEndToEnd, PieceByPieceLinesDuringASearchAreAnsweredWhenComplete) {
   EXPECT_TRUE(move_is_legal(engine.position_line(), bestmove_of(lines.back()))) << lines.back();
 }
 
-TEST_P(InputEndToEnd, TrailingBlanksAndTabsAreIgnoredOnEveryLine) {
+TEST_P(InputEndToEnd, BlanksAndTabsAroundAndBetweenWordsAreIgnored) {
   engine_under_test engine(GetParam());
-  engine.send("isready \t ");
+  engine.send(" \tisready \t ");
   const auto ready = engine.child().read_line(kelm_test::reply_ms);
   ASSERT_TRUE(ready);
   EXPECT_EQ(*ready, "readyok");
@@ -66,6 +67,20 @@ TEST_P(InputEndToEnd, TrailingBlanksAndTabsAreIgnoredOnEveryLine) {
   const std::vector<std::string> lines = engine.until_bestmove(hang_ms);
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(move_is_legal(engine.position_line(), bestmove_of(lines.back()))) << lines.back();
+
+  engine.send("\tposition\tstartpos  moves\t e2e4");
+  engine.send("go\tdepth\t5");
+  const std::vector<std::string> searched = engine.until_bestmove(hang_ms);
+  ASSERT_FALSE(searched.empty());
+  long long deepest = 0;
+  for (const std::string& line : searched)
+    deepest = std::max(deepest, kelm_test::info_field(line, "depth").value_or(0));
+  // The search ended by itself at the depth asked (kelm_dual's second thread may
+  // report one ply more), and for Black: the move of the position line was played.
+  EXPECT_GE(deepest, 5);
+  EXPECT_LE(deepest, 6);
+  EXPECT_TRUE(move_is_legal("position startpos moves e2e4", bestmove_of(searched.back()))) << searched.back();
+
   engine.send("go infinite");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   engine.send("quit ");

@@ -133,7 +133,7 @@ TEST_P(UciProtocol, UnknownOrRefusedLinesChangeNothingAndPrintNothing) {
   skip_startup();
   for (const char* line : {"setoption name NoSuchOption value 1", "setoption name Hash", "setoption value 3 name Hash",
                            "setoption Hash 64", "setoption name value 64", "debug on", "debug off", "stop",
-                           "ponderhit", "ucinewgame", "uci extra", " uci", "isready now", "quit now", "Quit",
+                           "ponderhit", "ucinewgame", "uci extra", "isready now", "quit now", "Quit",
                            "QUIT", "", "   ", "hello world", "setoption", "position", "stopp"}) {
     session.send(line);
   }

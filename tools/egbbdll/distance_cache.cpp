@@ -1,5 +1,6 @@
 #include "distance_cache.h"
 
+#include <new>
 #include <utility>
 
 namespace {
@@ -22,10 +23,20 @@ std::size_t slot_of(const distance_cache& cache, uint64_t key) {
 
 }  // namespace
 
-void distance_cache_reset(distance_cache& cache, std::size_t bytes) {
+std::size_t distance_cache_reset(distance_cache& cache, std::size_t bytes) {
   std::size_t entries = smallest_entries;
   while (entries * 2 * sizeof(uint64_t) <= bytes) entries *= 2;
-  cache.entries.assign(entries, 0);
+  // The old entries go first, so that they do not stand in the way of the new ones.
+  std::vector<uint64_t>().swap(cache.entries);
+  for (; entries >= smallest_entries; entries /= 2) {
+    try {
+      cache.entries.assign(entries, 0);
+      return entries * sizeof(uint64_t);
+    } catch (const std::bad_alloc&) {
+      // Memory is short: half as many entries.
+    }
+  }
+  return 0;
 }
 
 uint64_t distance_cache_key(const probe_position& pos) {

@@ -14,8 +14,10 @@ struct distance_cache {
   std::vector<uint64_t> entries;  // 0 marks an empty entry; size a power of two
 };
 
-// Sizes the cache to at most `bytes` (at least 64 KB) and empties it.
-void distance_cache_reset(distance_cache& cache, std::size_t bytes);
+// Sizes the cache to at most `bytes` (at least 64 KB) and empties it. Where memory is
+// short it takes the largest half, quarter, ... that can be had, down to 64 KB, and
+// else stays without entries (it then finds and keeps nothing). Returns its size in bytes.
+std::size_t distance_cache_reset(distance_cache& cache, std::size_t bytes);
 
 // The position's cache word without the score: nonzero, and equal for equal positions
 // whatever the order of the men.

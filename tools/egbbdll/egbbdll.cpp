@@ -34,6 +34,7 @@
 #include "gaviota_tables.h"
 #include "probe_position.h"
 #include "syzygy_tables.h"
+#include "syzygy_trial.h"
 #include "table_directory.h"
 #include "table_scores.h"
 
@@ -59,17 +60,53 @@ void release_tables() {
   syzygy_release();
 }
 
-// Tells the user, once, at load time, why the directory's tables are not used (a
-// damaged file, or none at all): one "info string" line on the engine's standard
-// output, flushed at once.
-void report_refusal(const std::string& fault) {
-  std::string line = "info string bitbases: " + fault + ", tables not loaded";
+// Tells the user, once, at load time, something about the directory's tables: one
+// "info string" line on the engine's standard output, flushed at once.
+void report(const std::string& text) {
+  std::string line = "info string bitbases: " + text;
   for (char& c : line) {
     if (c == '\n' || c == '\r') c = ' ';
   }
   line += '\n';
   std::fputs(line.c_str(), stdout);
   std::fflush(stdout);
+}
+
+// Why the directory's tables are not used (a damaged file, none at all, no memory).
+void report_refusal(const std::string& fault) { report(fault + ", tables not loaded"); }
+
+int load_tables(const char* directory, int cache_size, int load_options) {
+  release_tables();
+  if (directory == nullptr || std::strlen(directory) == 0 || std::strlen(directory) >= longest_directory) return 0;
+
+  // The probing libraries trust their files: one broken file refuses the whole directory.
+  const table_directory_scan scan = table_directory_read(directory);
+  if (!scan.sound) {
+    report_refusal(scan.fault);
+    return 0;
+  }
+  if (scan.syzygy_count > 0) {
+    const std::string fault = syzygy_trial(scan.syzygy_directories);
+    if (!fault.empty()) {
+      report_refusal(fault);
+      return 0;
+    }
+  }
+  const std::size_t cache_bytes = cache_size > 0 ? static_cast<std::size_t>(cache_size) : 0;
+  const std::size_t share = scan.table_count > 0 && scan.syzygy_count > 0 ? cache_bytes / 2 : cache_bytes;
+  bool gaviota_short = false;
+  bool syzygy_short = false;
+  const bool gaviota = scan.table_count > 0 && gaviota_load(scan.directories, scan.scheme, share, gaviota_short);
+  const bool syzygy = scan.syzygy_count > 0 && syzygy_load(scan.syzygy_directories, share,
+                                                           (load_options & wdl_only_option) == 0, syzygy_short);
+  if (gaviota_short || syzygy_short)
+    report("not enough memory for a cache of " + std::to_string(cache_bytes >> 20) + " MB, a smaller one is used");
+  if (gaviota || syzygy) return 1;
+  const bool none_found = scan.table_count + scan.syzygy_count == 0;
+  report_refusal(std::string(directory) + (none_found           ? ": no table files found"
+                                           : gaviota_short      ? ": not enough memory"
+                                                                : ": the tables could not be opened"));
+  return 0;
 }
 
 // Releases the tables when the engine unloads the library (it reloads on every
@@ -87,26 +124,24 @@ struct unload_guard {
 // between the two sets of tables present. The engine passes 1 as the third argument;
 // a value with bit 1 (2) set scores Syzygy wins from the win/draw/loss files alone,
 // for tools that want the result class fast.
+// No C++ exception leaves the library: the engine that calls it is not C++ to it.
 EGBB_EXPORT int load_egbb_5men(const char* directory, int cache_size, int load_options) {
   std::lock_guard<std::mutex> hold(load_lock);
-  release_tables();
-  if (directory == nullptr || std::strlen(directory) == 0 || std::strlen(directory) >= longest_directory) return 0;
-
-  // The probing libraries trust their files: one broken file refuses the whole directory.
-  const table_directory_scan scan = table_directory_read(directory);
-  if (!scan.sound) {
-    report_refusal(scan.fault);
+  try {
+    return load_tables(directory, cache_size, load_options);
+  } catch (...) {
+    // Memory ran out on the way (the file lists, the paths): no tables rather than half
+    // of them, and a refusal that needs no memory of its own.
+    try {
+      release_tables();
+    } catch (...) {
+    }
+    std::fputs("info string bitbases: ", stdout);
+    std::fputs(directory != nullptr ? directory : "", stdout);
+    std::fputs(": not enough memory, tables not loaded\n", stdout);
+    std::fflush(stdout);
     return 0;
   }
-  const std::size_t cache_bytes = cache_size > 0 ? static_cast<std::size_t>(cache_size) : 0;
-  const std::size_t share = scan.table_count > 0 && scan.syzygy_count > 0 ? cache_bytes / 2 : cache_bytes;
-  const bool gaviota = scan.table_count > 0 && gaviota_load(scan.directories, scan.scheme, share);
-  const bool syzygy =
-      scan.syzygy_count > 0 && syzygy_load(scan.syzygy_directories, share, (load_options & wdl_only_option) == 0);
-  if (gaviota || syzygy) return 1;
-  const bool none_found = scan.table_count + scan.syzygy_count == 0;
-  report_refusal(std::string(directory) + (none_found ? ": no table files found" : ": the tables could not be opened"));
-  return 0;
 }
 
 EGBB_EXPORT int probe_egbb_5men(int side, int white_king, int black_king, int piece1, int square1, int piece2,
@@ -115,7 +150,11 @@ EGBB_EXPORT int probe_egbb_5men(int side, int white_king, int black_king, int pi
   const int squares[3] = {square1, square2, square3};
   probe_position pos;
   if (!probe_position_decode(side, white_king, black_king, codes, squares, pos)) return no_answer;
-  int score = no_answer;
-  if (gaviota_probe(pos, score) || syzygy_probe(pos, score)) return score;
+  try {
+    int score = no_answer;
+    if (gaviota_probe(pos, score) || syzygy_probe(pos, score)) return score;
+  } catch (...) {
+    // A lock that cannot be taken: no answer, the search goes on without the tables.
+  }
   return no_answer;
 }

@@ -3,6 +3,7 @@
 #include <gtb-probe.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 #include "table_scores.h"
@@ -20,6 +21,72 @@ const char** table_paths = nullptr;
 bool tables_ready = false;
 int most_men = 0;  // the largest ending with at least one table loaded
 
+uint64_t stat_of(const long unsigned int (&words)[2]) {
+  return static_cast<uint64_t>(words[0] & 0xFFFFFFFFUL) | static_cast<uint64_t>(words[1] & 0xFFFFFFFFUL) << 32;
+}
+
+// Gaviota's counts of blocks read from the drive and of the bytes they took, as of the
+// last probe: the library is only ever called under the lock, so the change over one
+// probe is that probe's.
+uint64_t drive_hits_seen = 0;
+uint64_t bytes_read_seen = 0;
+
+void drive_counts_take() {
+  TB_STATS stats{};
+  tbstats_get(&stats);
+  drive_hits_seen = stat_of(stats.drive_hits);
+  bytes_read_seen = stat_of(stats.bytes_read);
+}
+
+// Gaviota reports a block that cannot be read or unpacked as a failed probe. A block
+// the file's index does not hold (a table cut short, or one damaged in its header) it
+// counts as read from the drive with no bytes read, and answers from nothing, often
+// "draw": that answer is no answer.
+bool answered_from_nothing() {
+  const uint64_t hits = drive_hits_seen;
+  const uint64_t bytes = bytes_read_seen;
+  drive_counts_take();
+  return drive_hits_seen != hits && bytes_read_seen == bytes;
+}
+
+// Endings whose table answered from nothing once: it is damaged, and none of its
+// answers is taken again until the next load. A handful at most in practice.
+constexpr int most_damaged = 64;
+uint32_t damaged_endings[most_damaged];
+int damaged_count = 0;
+
+// The ending of a position, the same whichever side has which men: two bits for the
+// number of each kind of man of each colour, the smaller of the two colourings.
+uint32_t ending_of(const probe_position& pos) {
+  uint32_t as_is = 0;
+  uint32_t swapped = 0;
+  for (int i = 0; i < pos.count; ++i) {
+    as_is += uint32_t{1} << (2 * (pos.kind[i] + 5 * pos.colour[i]));
+    swapped += uint32_t{1} << (2 * (pos.kind[i] + 5 * (1 - pos.colour[i])));
+  }
+  return as_is < swapped ? as_is : swapped;
+}
+
+bool ending_damaged(uint32_t ending) {
+  for (int i = 0; i < damaged_count; ++i) {
+    if (damaged_endings[i] == ending) return true;
+  }
+  return false;
+}
+
+// Gaviota keeps the block it made up in its cache and would answer from it again:
+// the cache is emptied, and the ending's table is not asked again.
+void ending_refuse(uint32_t ending) {
+  tbcache_flush();
+  if (damaged_count < most_damaged && !ending_damaged(ending)) damaged_endings[damaged_count++] = ending;
+}
+
+// A distance to mate that no sound table holds: beyond the longest mate, or of the
+// wrong parity (the side to move wins in an odd number of plies and loses in an even one).
+bool mate_distance_sound(unsigned plies, bool side_to_move_wins) {
+  return plies <= static_cast<unsigned>(gaviota_longest_mate) && (plies % 2 == 1) == side_to_move_wins;
+}
+
 void release_locked() {
   if (tables_ready) {
     tbcache_done();
@@ -36,7 +103,9 @@ void gaviota_release() {
   release_locked();
 }
 
-bool gaviota_load(const std::vector<std::string>& directories, int scheme, std::size_t cache_bytes) {
+bool gaviota_load(const std::vector<std::string>& directories, int scheme, std::size_t cache_bytes,
+                  bool& cache_short) {
+  cache_short = false;
   std::lock_guard<std::mutex> hold(gaviota_lock);
   release_locked();
   table_paths = tbpaths_init();
@@ -47,9 +116,21 @@ bool gaviota_load(const std::vector<std::string>& directories, int scheme, std::
   if (table_paths == nullptr) return false;
 
   tb_init(0, scheme, table_paths);
-  const std::size_t cache = cache_bytes < smallest_cache ? smallest_cache : cache_bytes;
-  tbcache_init(cache, wdl_cache_fraction);
+  // Where memory is short, the largest half, quarter, ... of the cache that can be had;
+  // without even the smallest one the tables are not used.
+  bool cached = false;
+  std::size_t cache = cache_bytes < smallest_cache ? smallest_cache : cache_bytes;
+  for (; !cached && cache >= smallest_cache; cache /= 2) {
+    cached = tbcache_init(cache, wdl_cache_fraction) != 0;
+    cache_short = cache_short || !cached;
+  }
   tables_ready = tb_is_initialized() != 0;
+  if (tables_ready && !cached) {
+    tb_done();
+    tables_ready = false;
+  }
+  if (tables_ready) drive_counts_take();
+  damaged_count = 0;
   // Availability bits, two per size from three men up: some tables, all tables.
   const unsigned available = tables_ready ? tb_availability() : 0;
   most_men = 0;
@@ -85,19 +166,26 @@ bool gaviota_probe(const probe_position& pos, int& score) {
     std::lock_guard<std::mutex> hold(gaviota_lock);
     // Asking about an ending larger than every table costs as much as a real probe.
     if (!tables_ready || pos.count + 2 > most_men) return false;
+    const uint32_t ending = ending_of(pos);
+    if (ending_damaged(ending)) return false;
     const unsigned to_move = pos.side == 0 ? tb_WHITE_TO_MOVE : tb_BLACK_TO_MOVE;
-    if (!tb_probe_hard(to_move, tb_NOSQUARE, tb_NOCASTLE, squares[0], squares[1], pieces[0], pieces[1], &info,
-                       &plies))
+    const bool probed = tb_probe_hard(to_move, tb_NOSQUARE, tb_NOCASTLE, squares[0], squares[1], pieces[0],
+                                      pieces[1], &info, &plies) != 0;
+    if (answered_from_nothing()) {
+      ending_refuse(ending);
       return false;
+    }
+    if (!probed) return false;
   }
+  // Every failure is no answer, never a draw: only the three results count.
   if (info == tb_DRAW) {
     score = 0;
     return true;
   }
   if (info != tb_WMATE && info != tb_BMATE) return false;
-  const int distance =
-      plies > static_cast<unsigned>(gaviota_longest_mate) ? gaviota_longest_mate : static_cast<int>(plies);
-  const int win = gaviota_win_score - distance;
-  score = (info == tb_WMATE) == (pos.side == 0) ? win : -win;
+  const bool side_to_move_wins = (info == tb_WMATE) == (pos.side == 0);
+  if (!mate_distance_sound(plies, side_to_move_wins)) return false;
+  const int win = gaviota_win_score - static_cast<int>(plies);
+  score = side_to_move_wins ? win : -win;
   return true;
 }

@@ -92,11 +92,12 @@ void syzygy_release() {
   release_locked();
 }
 
-bool syzygy_load(const std::vector<std::string>& directories, std::size_t cache_bytes, bool distances) {
+bool syzygy_load(const std::vector<std::string>& directories, std::size_t cache_bytes, bool distances,
+                 bool& cache_short) {
   std::lock_guard<std::mutex> hold(syzygy_lock);
   release_locked();
   with_distances = distances;
-  distance_cache_reset(cache, cache_bytes);
+  cache_short = distance_cache_reset(cache, cache_bytes) < cache_bytes / 2;
   // The probing library takes one text of directories separated by ':'.
   std::string path;
   for (const std::string& directory : directories) {
@@ -137,10 +138,26 @@ bool syzygy_probe(const probe_position& pos, int& score) {
   }
 }
 
+void syzygy_touch(const probe_position& pos, bool distance) {
+  const bitboards b = bitboards_of(pos);
+  std::lock_guard<std::mutex> hold(syzygy_lock);
+  if (!tables_ready) return;
+  if (distance) {
+    tb_probe_root(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns, 0, 0, 0, pos.side == 0,
+                  nullptr);
+  } else {
+    tb_probe_wdl(b.white, b.black, b.kings, b.queens, b.rooks, b.bishops, b.knights, b.pawns, 0, 0, 0, pos.side == 0);
+  }
+}
+
 #else
 
+void syzygy_touch(const probe_position&, bool) {}
 void syzygy_release() {}
-bool syzygy_load(const std::vector<std::string>&, std::size_t, bool) { return false; }
+bool syzygy_load(const std::vector<std::string>&, std::size_t, bool, bool& cache_short) {
+  cache_short = false;
+  return false;
+}
 bool syzygy_probe(const probe_position&, int&) { return false; }
 
 #endif

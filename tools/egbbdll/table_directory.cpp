@@ -1,10 +1,12 @@
 // Gaviota table files are "<men>.gtb.cp<scheme>". Each starts with a 40-byte header; the 32-bit
 // little-endian word at byte 32 is the offset of the first compressed block, and the
 // words from byte 40 up to that offset are the block offsets, the last one being the
-// file's size. Truncated, empty or foreign files fail that layout.
+// file's size. Truncated, empty or foreign files fail that layout, and so does an
+// index of fewer blocks than the ending needs.
 
 #include "table_directory.h"
 
+#include "gaviota_files.h"
 #include "syzygy_files.h"
 
 #include <dirent.h>
@@ -86,7 +88,10 @@ bool table_file_sound(const std::string& path) {
   if (std::fread(header, 1, sizeof header, file) == sizeof header) {
     const uint32_t first_block = little_endian_word(header + first_block_field);
     const long long offsets = (static_cast<long long>(first_block) - header_size) / 4;
-    if (first_block >= header_size + 8 && first_block < size && (first_block - header_size) % 4 == 0) {
+    const std::size_t slash = path.rfind('/');
+    const long long fewest = gaviota_fewest_blocks(slash == std::string::npos ? path : path.substr(slash + 1));
+    if (first_block >= header_size + 8 && first_block < size && (first_block - header_size) % 4 == 0 &&
+        offsets - 1 >= fewest) {
       sound = true;
       uint32_t previous = 0;
       for (long long i = 0; i < offsets && sound; ++i) {

@@ -24,5 +24,6 @@ struct table_directory_scan {
 table_directory_scan table_directory_read(const std::string& directory);
 
 // Whether a file is laid out as a Gaviota table: a regular file whose header names a
-// block offset list that starts right after it, rises strictly and ends at the file's size.
+// block offset list that starts right after it, rises strictly and ends at the file's size,
+// and that lists at least as many blocks as its ending needs (gaviota_fewest_blocks).
 bool table_file_sound(const std::string& path);
