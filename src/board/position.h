@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "board/castling.h"
 #include "board/geometry.h"
 
 // Keys of earlier positions kept for repetition detection.
@@ -38,6 +39,7 @@ struct position {
   uint64_t hash;
   uint64_t pawn_hash;
   uint64_t material_hash;
+  castling_rules castling;      // the rooks the rights belong to, fixed at set-up
   uint64_t history[history_size];
 };
 
@@ -75,7 +77,9 @@ inline constexpr char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR
 
 // Sets up the position from a FEN text (starting at the board field), or ends the process with
 // "board_from_fen(): bad FEN (pos=%d)" / "board_init_list(): illegal position".
-void board_from_fen(position& pos, const char* fen);
+// With chess960 the castling field names the rights' rooks by file (A..H, a..h) or as the
+// outermost rook (K, Q, k, q), and castles are coded as the king taking its rook.
+void board_from_fen(position& pos, const char* fen, bool chess960 = false);
 
 // Derives lists, counts, sums, the occupied and kind sets and keys from cells, side, castle_rights, en_passant and
 // halfmove_clock; ends the process on an illegal position.

@@ -13,9 +13,10 @@ class OptionRegistry : public ::testing::Test {
 };
 
 TEST_F(OptionRegistry, HoldsThirtyFourRowsOfWhichTwoAreUnannounced) {
+  // The engine's own 34 rows come first; the extensions follow them.
   int rows = 0;
   int announced = 0;
-  for (const option_entry* row = option_table; row->name != nullptr; ++row) {
+  for (const option_entry* row = option_table; row->name != nullptr && rows < 34; ++row) {
     ++rows;
     if (row->declared) ++announced;
     EXPECT_STREQ(row->value, row->default_text) << row->name;
@@ -39,6 +40,16 @@ TEST_F(OptionRegistry, HoldsThirtyFourRowsOfWhichTwoAreUnannounced) {
   // Announcement order: the unannounced rows sit between the announced ones.
   EXPECT_STREQ(option_table[29].name, "Kelm Exchange Bonus");
   EXPECT_STREQ(option_table[33].name, "Kelm History Threshold");
+}
+
+TEST_F(OptionRegistry, Chess960IsAnAnnouncedCheckAfterTheEngineRowsAndOffByDefault) {
+  const option_entry* row = option_lookup("uci_chess960");
+  ASSERT_NE(row, nullptr);
+  EXPECT_GT(row - option_table, 33);
+  EXPECT_TRUE(row->declared);
+  EXPECT_STREQ(row->type_text, "check");
+  EXPECT_STREQ(row->default_text, "false");
+  EXPECT_FALSE(option_read_bool("UCI_Chess960"));
 }
 
 TEST_F(OptionRegistry, LookupFoldsCaseAndMatchesWholeNamesOnly) {
