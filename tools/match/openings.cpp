@@ -192,10 +192,14 @@ std::string chess960_start_fen(int number) {
   place(0, 'R');
   place(0, 'K');
   place(0, 'R');
-  std::string lower;
+  // Shredder-FEN castling field: the rooks' files, which every Chess960 reader understands.
+  std::string white_rooks, lower;
+  for (int file = 7; file >= 0; --file)
+    if (rank[file] == 'R') white_rooks += static_cast<char>('A' + file);
   for (int file = 0; file < 8; ++file) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(rank[file])));
-  // Both rooks are the outermost ones: the X-FEN letters name them for every reader.
-  return lower + "/pppppppp/8/8/8/8/PPPPPPPP/" + std::string(rank) + " w KQkq - 0 1";
+  std::string black_rooks;
+  for (char c : white_rooks) black_rooks += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower + "/pppppppp/8/8/8/8/PPPPPPPP/" + std::string(rank) + " w " + white_rooks + black_rooks + " - 0 1";
 }
 
 bool openings_load(const std::string& source, std::vector<opening>& list, std::string& error) {

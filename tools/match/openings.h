@@ -24,7 +24,7 @@ std::vector<opening> builtin_openings();
 // Reads a file of openings; blank lines and lines starting with '#' are skipped.
 bool openings_load_file(const std::string& path, std::vector<opening>& list, std::string& error);
 
-// The 960 Chess960 start positions as FENs (X-FEN castling field KQkq), by their standard
+// The 960 Chess960 start positions as FENs (Shredder castling field, e.g. HAha), by their standard
 // numbers 0..959 (518 is the standard initial position).
 std::string chess960_start_fen(int number);
 
