@@ -59,16 +59,29 @@ int pin_step_confirm(const position& pos, square f, square king, int direction, 
   return (nearest_bit(behind, direction ^ 7) & sliders) ? step_of_direction[direction] : 0;
 }
 
-bool square_attacked(const position& pos, square t, colour c) {
+namespace {
+
+// The attack test over a given set of men, inlined into both of its callers.
+[[gnu::always_inline]] inline bool attacked_over(const position& pos, square t, colour c, uint64_t occupied) {
   const uint64_t* sets = pos.kind_set;
   if (pawn_attackers(pos, t, c) | (king_reach(t) & sets[kind_white_king + c]) |
       (knight_reach(t) & sets[kind_white_knight + c]))
     return true;
   // A slider on one of the square's lines attacks it when nothing stands between.
   uint64_t sliders = sliders_on_lines(pos, t, c);
-  for (; sliders; sliders &= sliders - 1)
-    if (path_is_clear(pos, square_of_index[std::countr_zero(sliders)], t)) return true;
+  for (; sliders; sliders &= sliders - 1) {
+    const square f = square_of_index[std::countr_zero(sliders)];
+    if ((squares_between(f, t, line_direction(t - f)) & occupied) == 0) return true;
+  }
   return false;
+}
+
+}  // namespace
+
+bool square_attacked(const position& pos, square t, colour c) { return attacked_over(pos, t, c, pos.occupied); }
+
+bool square_attacked_over(const position& pos, square t, colour c, uint64_t occupied) {
+  return attacked_over(pos, t, c, occupied);
 }
 
 int square_attacker_count(const position& pos, square t, colour c) {

@@ -149,6 +149,8 @@ void attack_tables_init();
 
 // Whether any man of colour c attacks square t on the current cells.
 bool square_attacked(const position& pos, square t, colour c);
+// The same with the given men on the board (square_index bits) in place of the position's.
+bool square_attacked_over(const position& pos, square t, colour c, uint64_t occupied);
 // Number of men of colour c that attack square t.
 int square_attacker_count(const position& pos, square t, colour c);
 // Fills the checkers of the side to move's king (at most two are recorded).

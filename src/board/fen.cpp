@@ -1,4 +1,5 @@
 // Reading a FEN text into a position.
+#include "board/castling.h"
 #include "board/geometry.h"
 #include "board/position.h"
 #include "core/output.h"
@@ -13,9 +14,60 @@ int kind_of_letter(char c) {
   return -1;
 }
 
+// The rook of colour c on its back rank that a Chess960 castling letter names: the one on the given
+// file, or with file -1 the outermost one on the side (+1 towards h, -1 towards a) of the king.
+// Returns the right's number, or -1 when the king or that rook is not on the back rank.
+int chess960_right(const position& pos, colour c, int file, int side, square& rook) {
+  const square home = c == white ? sq_a1 : sq_a8;
+  const piece own_rook = c == white ? white_rook : black_rook;
+  const piece own_king = c == white ? white_king : black_king;
+  square king = 0;
+  for (square s = home; s < home + 8; s++)
+    if (pos.cells[s] == own_king) king = s;
+  if (king == 0) return -1;
+  if (file < 0) {
+    for (square s = side > 0 ? home + 7 : home; s != king; s -= side)
+      if (pos.cells[s] == own_rook) {
+        rook = s;
+        return 2 * c + (side < 0);
+      }
+    return -1;
+  }
+  const square s = home + file;
+  if (s == king || pos.cells[s] != own_rook) return -1;
+  rook = s;
+  return 2 * c + (s < king);
+}
+
+// The Chess960 castling field at `at`: '-', or any of K, Q, k, q (the outermost rook of a side)
+// and A..H, a..h (the rook on that file), in any order. A right without its king or rook on the
+// back rank is dropped. Returns the index after the field.
+int read_chess960_castling(position& pos, const char* fen, int at, square rook_from[4]) {
+  if (fen[at] == '-') return at + 1;
+  for (; fen[at] != ' '; at++) {
+    const char c = fen[at];
+    const colour who = c >= 'a' ? black : white;
+    const char upper = static_cast<char>(c & ~0x20);
+    int right = -1;
+    square rook = 0;
+    if (upper == 'K' || upper == 'Q') {
+      right = chess960_right(pos, who, -1, upper == 'K' ? 1 : -1, rook);
+    } else if (upper >= 'A' && upper <= 'H') {
+      right = chess960_right(pos, who, upper - 'A', 0, rook);
+    } else {
+      bad_fen(at);
+    }
+    if (right >= 0) {
+      pos.castle_rights |= 1 << right;
+      rook_from[right] = rook;
+    }
+  }
+  return at;
+}
+
 }  // namespace
 
-void board_from_fen(position& pos, const char* fen) {
+void board_from_fen(position& pos, const char* fen, bool chess960) {
   for (int s = 0; s < 256; s++) pos.cells[s] = cell_edge;
   for (int i = 0; i < 64; i++) pos.cells[square_of_index[i]] = cell_empty;
   pos.side = -1;
@@ -62,7 +114,10 @@ void board_from_fen(position& pos, const char* fen) {
 
   // Castling rights are granted only when the king and the rook stand on their squares.
   const int32_t* cells = pos.cells;
-  if (fen[at] == '-') {
+  square rook_from[4] = {0, 0, 0, 0};
+  if (chess960) {
+    at = read_chess960_castling(pos, fen, at, rook_from);
+  } else if (fen[at] == '-') {
     at++;
   } else {
     if (fen[at] == 'K') {
@@ -114,4 +169,9 @@ void board_from_fen(position& pos, const char* fen) {
   }
 
   board_init_list(pos);
+  if (chess960) {
+    castling_set_chess960(pos, rook_from);
+  } else {
+    castling_set_standard(pos);
+  }
 }

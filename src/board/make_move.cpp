@@ -5,6 +5,7 @@
 
 #include "board/keys.h"
 #include "board/piece_values.h"
+#include "board/rays.h"
 
 namespace {
 
@@ -138,16 +139,6 @@ inline void take_off(position& pos, piece x, int k, square s, int si) {
   count_off(pos, x, k, si);
 }
 
-// The rook's squares of a castle, chosen by the king's destination.
-inline void castle_rook_squares(square king_to, square& rook_from, square& rook_to) {
-  switch (king_to) {
-    case sq_g1: rook_from = sq_h1; rook_to = sq_f1; break;
-    case sq_c1: rook_from = sq_a1; rook_to = sq_d1; break;
-    case sq_g8: rook_from = sq_h8; rook_to = sq_f8; break;
-    default: rook_from = sq_a8; rook_to = sq_d8; break;
-  }
-}
-
 // The man x, found on c (square_index ci) before the move, is taken by the man that has
 // now moved onto t. For en passant c is behind t; otherwise the mover stands on c already and
 // its cell and list_slot there are kept. The rarer kinds of move are kept out of line so that
@@ -167,17 +158,49 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   pos.material_change_square = t;
 }
 
-// The castle's rook moves beside the king that has gone to t.
-[[gnu::noinline]] void castle_rook(position& pos, colour s, square t) {
-  square rook_from, rook_to;
-  castle_rook_squares(t, rook_from, rook_to);
-  const int k = kind_white_rook + s;
-  const int rfi = index_of_square[rook_from], rti = index_of_square[rook_to];
-  relocate<false>(pos, piece_of_kind[k], k, rook_from, rfi, rook_to, rti);
-  const int32_t to = pst_word(k, rti), from = pst_word(k, rfi);
-  pos.pst_opening += opening_of(to) - opening_of(from);
-  pos.pst_endgame += endgame_of(to) - endgame_of(from);
-  pos.hash ^= piece_key(k, rfi) ^ piece_key(k, rti);
+// Puts the king of kind k from a to b and the rook of kind k - 4 from c to d, keeping their list
+// indexes. In Chess960 the men may land on each other's squares, so both are lifted first.
+void castle_men(position& pos, int k, square a, square b, square c, square d) {
+  const colour s = colour_of_kind(k);
+  const int rook = k - (kind_white_king - kind_white_rook);
+  const int king_slot = pos.list_slot[a], rook_slot = pos.list_slot[c];
+  pos.cells[a] = cell_empty;
+  pos.cells[c] = cell_empty;
+  pos.list_slot[a] = -1;
+  pos.list_slot[c] = -1;
+  pos.cells[b] = piece_of_kind[k];
+  pos.cells[d] = piece_of_kind[rook];
+  pos.list_slot[b] = king_slot;
+  pos.list_slot[d] = rook_slot;
+  pos.piece_list[s][king_slot] = b;
+  pos.piece_list[s][rook_slot] = d;
+  const uint64_t from = square_bit(a) | square_bit(c), to = square_bit(b) | square_bit(d);
+  pos.occupied = (pos.occupied & ~from) | to;
+  pos.kind_set[k] = (pos.kind_set[k] & ~square_bit(a)) | square_bit(b);
+  pos.kind_set[rook] = (pos.kind_set[rook] & ~square_bit(c)) | square_bit(d);
+}
+
+// The castle of the king of kind k on f by the move m: both men go to their targets, with their
+// piece-square values and keys.
+[[gnu::noinline]] void castle(position& pos, move m, int k, square f) {
+  const castle_rule& rule = pos.castling.rules[castle_right_of(colour_of_kind(k), m)];
+  const int rook = k - (kind_white_king - kind_white_rook);
+  castle_men(pos, k, f, rule.king_to, rule.rook_from, rule.rook_to);
+  const int kf = index_of_square[f], kt = index_of_square[rule.king_to];
+  const int rf = index_of_square[rule.rook_from], rt = index_of_square[rule.rook_to];
+  const int32_t gained[2] = {pst_word(k, kt), pst_word(rook, rt)}, lost[2] = {pst_word(k, kf), pst_word(rook, rf)};
+  for (int i = 0; i < 2; i++) {
+    pos.pst_opening += opening_of(gained[i]) - opening_of(lost[i]);
+    pos.pst_endgame += endgame_of(gained[i]) - endgame_of(lost[i]);
+  }
+  pos.hash ^= piece_key(k, kf) ^ piece_key(k, kt) ^ piece_key(rook, rf) ^ piece_key(rook, rt);
+}
+
+// Takes the castle m back: the king returns to f and the rook to its square.
+[[gnu::noinline]] void uncastle(position& pos, move m, square f) {
+  const int k = kind_white_king + pos.side;
+  const castle_rule& rule = pos.castling.rules[castle_right_of(pos.side, m)];
+  castle_men(pos, k, rule.king_to, f, rule.rook_to, rule.rook_from);
 }
 
 // The pawn of kind k on f becomes the man named by the move's promotion field on t, taking
@@ -244,14 +267,6 @@ inline void castle_rook_squares(square king_to, square& rook_from, square& rook_
   if (u.did_capture) uncapture(pos, u);
 }
 
-// The castle's rook goes back from beside the king on t.
-[[gnu::noinline]] void uncastle_rook(position& pos, colour s, square t) {
-  square rook_from, rook_to;
-  castle_rook_squares(t, rook_from, rook_to);
-  const int k = kind_white_rook + s;
-  relocate<false>(pos, piece_of_kind[k], k, rook_to, index_of_square[rook_to], rook_from, index_of_square[rook_from]);
-}
-
 }  // namespace
 
 void board_make_move(position& pos, move m, undo_record& u) {
@@ -268,7 +283,7 @@ void board_make_move(position& pos, move m, undo_record& u) {
   pos.history[pos.history_len++] = pos.hash;
 
   const colour s = pos.side;
-  const int rights = pos.castle_rights & castle_keep[f] & castle_keep[t];
+  const int rights = pos.castle_rights & pos.castling.keep[fi] & pos.castling.keep[ti];
   uint64_t hash =
       pos.hash ^ side_key ^ castle_key[pos.castle_rights ^ rights] ^ en_passant_file_key[pos.en_passant & 15];
   pos.side = s ^ 1;
@@ -304,17 +319,18 @@ void board_make_move(position& pos, move m, undo_record& u) {
     pos.pawn_hash ^= key;
   } else {
     pos.halfmove_clock++;
+    if (kind == move_castle) {
+      pos.hash = hash;
+      castle(pos, m, k, f);
+      return;
+    }
     relocate<false>(pos, p, k, f, fi, t, ti);
   }
   pos.pst_opening += opening_of(to) - opening_of(from);
   pos.pst_endgame += endgame_of(to) - endgame_of(from);
   pos.hash = hash ^ key;
 
-  if (x != cell_empty) {
-    capture(pos, u, x, c, ci, t);
-  } else if (kind == move_castle) {
-    castle_rook(pos, s, t);
-  }
+  if (x != cell_empty) capture(pos, u, x, c, ci, t);
 }
 
 void board_unmake_move(position& pos, move m, const undo_record& u) {
@@ -329,14 +345,14 @@ void board_unmake_move(position& pos, move m, const undo_record& u) {
     unpromote(pos, u, f, fi, t, ti);
     return;
   }
+  if (kind == move_castle) {
+    uncastle(pos, m, f);
+    return;
+  }
   const piece p = pos.cells[t];
   const int k = kind_of_piece[p];
   relocate(pos, p, k, t, ti, f, fi);
-  if (u.did_capture) {
-    uncapture(pos, u);
-  } else if (kind == move_castle) {
-    uncastle_rook(pos, colour_of_kind(k), t);
-  }
+  if (u.did_capture) uncapture(pos, u);
 }
 
 void board_make_null(position& pos, null_undo& v) {

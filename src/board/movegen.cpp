@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/evasions.h"
 #include "board/move_append.h"
 #include "board/position.h"
@@ -39,23 +40,19 @@ void en_passant_captures(move_list& list, const position& pos, square target) {
   if (pos.cells[b - 1] == pawn) add_move<checked>(list, b - 1, target, move_en_passant);
 }
 
+// The castles of the side to move, short before long: the right held, the squares the king and
+// the rook cross empty, and the squares the king passes not attacked. The target square is
+// tested with the other king moves (move_keeps_king_safe).
 template <bool checked>
 void castles(move_list& list, const position& pos) {
-  const int32_t* cells = pos.cells;
-  if (pos.side == white) {
-    if ((pos.castle_rights & 1) && cells[sq_f1] == cell_empty && cells[sq_g1] == cell_empty &&
-        !square_attacked(pos, sq_f1, black))
-      add_move<checked>(list, sq_e1, sq_g1, move_castle);
-    if ((pos.castle_rights & 2) && cells[sq_d1] == cell_empty && cells[sq_c1] == cell_empty &&
-        cells[sq_b1] == cell_empty && !square_attacked(pos, sq_d1, black))
-      add_move<checked>(list, sq_e1, sq_c1, move_castle);
-  } else {
-    if ((pos.castle_rights & 4) && cells[sq_f8] == cell_empty && cells[sq_g8] == cell_empty &&
-        !square_attacked(pos, sq_f8, white))
-      add_move<checked>(list, sq_e8, sq_g8, move_castle);
-    if ((pos.castle_rights & 8) && cells[sq_d8] == cell_empty && cells[sq_c8] == cell_empty &&
-        cells[sq_b8] == cell_empty && !square_attacked(pos, sq_d8, white))
-      add_move<checked>(list, sq_e8, sq_c8, move_castle);
+  const colour s = pos.side;
+  for (int right = 2 * s; right < 2 * s + 2; right++) {
+    if (!(pos.castle_rights & (1 << right))) continue;
+    const castle_rule& rule = pos.castling.rules[right];
+    if (pos.occupied & rule.must_be_empty) continue;
+    const int32_t* passing = rule.passing;
+    while (*passing && !square_attacked(pos, *passing, s ^ 1)) passing++;
+    if (*passing == 0) move_append::add<checked>(list, rule.code);
   }
 }
 
@@ -361,7 +358,7 @@ bool move_keeps_king_safe(move m, const position& pos) {
   if (move_kind(m) == move_en_passant) return en_passant_keeps_king_safe(m, pos);
   square f = move_from(m), t = move_to(m);
   square king = king_square(pos, s);
-  if (f == king) return !square_attacked(pos, t, o);
+  if (f == king) return move_kind(m) == move_castle ? castle_target_safe(pos, m) : !square_attacked(pos, t, o);
   // A pinned man may only move along the line of the pin, on the king's side of the pinner.
   int j = pin_step(pos, f, king, o + 1);
   return j == 0 || line_step[king - t] == j;

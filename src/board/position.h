@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "board/castling.h"
 #include "board/geometry.h"
 
 // Keys of earlier positions kept for repetition detection.
@@ -43,6 +44,7 @@ struct position : undo_state {
   int32_t pawn_rank_bits[2][16];  // by colour and board file: bit r - 4 for colour-relative rank r
   uint64_t occupied;            // square_index bits of the cells that hold a man
   uint64_t kind_set[12];        // the same bits by piece kind 0..11
+  castling_rules castling;      // the rooks the rights belong to, fixed at set-up
   uint64_t history[history_size];
 };
 
@@ -71,7 +73,9 @@ inline constexpr char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR
 
 // Sets up the position from a FEN text (starting at the board field), or ends the process with
 // "board_from_fen(): bad FEN (pos=%d)" / "board_init_list(): illegal position".
-void board_from_fen(position& pos, const char* fen);
+// With chess960 the castling field names the rights' rooks by file (A..H, a..h) or as the
+// outermost rook (K, Q, k, q), and castles are coded as the king taking its rook.
+void board_from_fen(position& pos, const char* fen, bool chess960 = false);
 
 // Derives lists, counts, sums, the occupied and kind sets and keys from cells, side, castle_rights, en_passant and
 // halfmove_clock; ends the process on an illegal position.

@@ -30,7 +30,8 @@ namespace {
 inline int depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
                           bool& extended_out) {
   extended_out = false;
-  const int victim = pos.cells[move_to(m)];
+  // A Chess960 castle's to-square holds the king's own rook: no capture.
+  const int victim = move_kind(m) == move_castle ? 0 : pos.cells[move_to(m)];
   // Open window: a piece capture that leaves a pawn ending or next to nothing.
   if (pv_node && victim != 0 && (victim & mask_pawn) == 0) {
     const int a = pos.piece_list_len[0];
@@ -39,7 +40,9 @@ inline int depth_for_move(int depth, move m, position& pos, bool single_reply, b
   }
   if (single_reply) return depth;  // the only move out of check
   if (move_gives_check(pos, m)) {  // checks, unless they throw material away
-    if (pv_node || exchange_value(m, pos) >= -100) return depth;
+    // A legal castle puts no man en prise (the exchange would take the Chess960 castle's
+    // to-square, the king's own rook, for a capture).
+    if (pv_node || move_kind(m) == move_castle || exchange_value(m, pos) >= -100) return depth;
     return depth - 1;
   }
   if (!pv_node) return depth - 1;

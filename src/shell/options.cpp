@@ -45,6 +45,7 @@ option_entry option_table[] = {
     {"Kelm History Threshold", false, "40", "spin", "min 0 max 100", nullptr},
     {"Clear Hash", true, "", "button", "", nullptr},
     {"SyzygyPath", true, "", "string", "", nullptr},
+    {"UCI_Chess960", true, "false", "check", "", nullptr},
     {nullptr, false, nullptr, nullptr, nullptr, nullptr},
 };
 

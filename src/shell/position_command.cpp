@@ -7,6 +7,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "core/output.h"
+#include "shell/options.h"
 
 position current_position;
 
@@ -39,6 +40,18 @@ int parse_move_token(const position& pos, const char* text, move& result) {
   piece p = pos.cells[from];
   if ((p & mask_pawn) && to == pos.en_passant) {
     kind = move_en_passant;
+  } else if (pos.castling.chess960 && (p & flag_king)) {
+    // The king taking its own rook is the castle. A GUI may still send the king's two-file step
+    // where that is where the castle takes it.
+    if (pos.cells[to] == (p ^ (flag_king | flag_rook))) {
+      kind = move_castle;
+    } else if (to - from == 2 || to - from == -2) {
+      const castle_rule& rule = pos.castling.rules[2 * pos.side + (to < from)];
+      if (rule.king_from == from && rule.king_to == to) {
+        result = rule.code;
+        return length;
+      }
+    }
   } else if ((p & flag_king) && (to - from == 2 || to - from == -2)) {
     kind = move_castle;
   }
@@ -62,14 +75,14 @@ int token_length(const char* text) {
 
 }  // namespace
 
-void position_command_apply_to(position& pos, char* line) {
+void position_command_apply_to(position& pos, char* line, bool chess960) {
   char* fen = std::strstr(line, "fen ");
   char* moves = std::strstr(line, "moves ");
   if (fen) {
     if (moves && moves > line) moves[-1] = 0;
-    board_from_fen(pos, fen + 4);
+    board_from_fen(pos, fen + 4, chess960);
   } else {
-    board_from_fen(pos, start_fen);
+    board_from_fen(pos, start_fen, chess960);
   }
   if (!moves) return;
   const char* cursor = moves + 6;
@@ -93,4 +106,6 @@ void position_command_apply_to(position& pos, char* line) {
   }
 }
 
-void position_command_apply(char* line) { position_command_apply_to(current_position, line); }
+void position_command_apply(char* line) {
+  position_command_apply_to(current_position, line, option_read_bool("UCI_Chess960"));
+}

@@ -10,5 +10,6 @@ extern position current_position;
 // Runs one "position ..." line (the text may be modified in place). Stops at the first move token
 // that does not parse or is not legal, keeping the moves before it, with one "info string" line.
 void position_command_apply(char* line);
-// The same on a given position.
-void position_command_apply_to(position& pos, char* line);
+// The same on a given position; with chess960 the FEN and the castles are read by the Chess960
+// conventions.
+void position_command_apply_to(position& pos, char* line, bool chess960 = false);

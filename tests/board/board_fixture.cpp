@@ -18,10 +18,10 @@ void init_tables() {
   done = true;
 }
 
-std::unique_ptr<position> from_fen(const std::string& fen) {
+std::unique_ptr<position> from_fen(const std::string& fen, bool chess960) {
   init_tables();
   auto pos = std::make_unique<position>();
-  board_from_fen(*pos, fen.c_str());
+  board_from_fen(*pos, fen.c_str(), chess960);
   return pos;
 }
 
@@ -46,7 +46,11 @@ move code(const position& pos, const std::string& t) {
   }
   piece p = pos.cells[from];
   if ((p & mask_pawn) && to == pos.en_passant) kind = move_en_passant;
-  if ((p & flag_king) && (to - from == 2 || to - from == -2)) kind = move_castle;
+  if (pos.castling.chess960) {
+    if ((p & flag_king) && pos.cells[to] == (p ^ (flag_king | flag_rook))) kind = move_castle;
+  } else if ((p & flag_king) && (to - from == 2 || to - from == -2)) {
+    kind = move_castle;
+  }
   return make_move_code(from, to, kind);
 }
 

@@ -13,11 +13,13 @@ namespace board_test {
 
 // Fills the chess model's static tables once.
 void init_tables();
-// A position set up by board_from_fen; positions are large, so they live on the heap.
-std::unique_ptr<position> from_fen(const std::string& fen);
+// A position set up by board_from_fen (by the Chess960 conventions with chess960); positions
+// are large, so they live on the heap.
+std::unique_ptr<position> from_fen(const std::string& fen, bool chess960 = false);
 // "e4" -> 132.
 square sq(const char* name);
-// The move code of a text as the generators produce it ("e1g1" a castle when the king stands on e1).
+// The move code of a text as the generators produce it ("e1g1" a castle when the king stands on
+// e1; in a Chess960 position the king taking its own rook).
 move code(const position& pos, const std::string& text);
 std::string text(move m);
 // The moves of a list as text, in list order.

@@ -298,16 +298,34 @@ void check_node(position& pos, int depth, bool exhaustive_codes, const std::stri
   }
 }
 
-void walk_perft_file(int depth) {
-  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
+void walk_perft_file(int depth, const char* name = "perft.epd", size_t least = 127, bool chess960 = false) {
+  KELM_REQUIRE_FILE(path, kelm_test::data_file(name));
   auto cases = board_test::read_perft_file(path);
-  ASSERT_GE(cases.size(), 127u);
+  ASSERT_GE(cases.size(), least);
   for (const auto& c : cases) {
-    auto pos = from_fen(c.fen);
+    auto pos = from_fen(c.fen, chess960);
     check_node(*pos, depth, true, c.fen);
     if (::testing::Test::HasFailure()) return;
   }
 }
+
+// Chess960 castles that the start positions seldom reach: king and rook side by side or
+// swapping squares, the king or the rook already on its target, the castling rook shielding the
+// king's target from an enemy rook, the castling rook attacked, a king whose path is blocked by
+// the other rook or runs over its own.
+const char* const chess960_corner_fens[] = {
+    "4k1r1/6p1/8/8/8/8/8/5KR1 w Gg - 0 1",
+    "rk6/8/8/8/8/8/8/RK6 w Aa - 0 1",
+    "r1k2r2/8/8/8/8/8/8/6KR w Haf - 0 1",
+    "4k3/8/8/8/8/8/8/R1K5 w A - 0 1",
+    "3rk3/8/8/8/8/8/8/3RKR2 w DFd - 0 1",
+    "4k3/8/8/8/8/8/8/rR3K2 w B - 0 1",
+    "4k3/8/8/8/8/n7/8/1R3K2 w B - 0 1",
+    "4k3/8/8/8/8/8/8/r2R1K2 w D - 0 1",
+    "4k3/8/8/8/8/8/8/R4KRR w KA - 0 1",
+    "4k3/8/8/8/8/8/8/RKR5 w AC - 0 1",
+    "rk4rr/8/8/8/8/8/8/RK4RR b KQkq - 0 1",
+};
 
 }  // namespace
 
@@ -316,3 +334,13 @@ void walk_perft_file(int depth) {
 TEST(Consistency, PerftPositionsTwoMovesDeep) { walk_perft_file(2); }
 
 TEST(Consistency, SlowPerftPositionsThreeMovesDeep) { walk_perft_file(3); }
+
+TEST(Consistency, Chess960PositionsTwoMovesDeep) { walk_perft_file(2, "chess960_perft.epd", 48, true); }
+
+TEST(Consistency, Chess960CornerCasesThreeMovesDeep) {
+  for (const char* fen : chess960_corner_fens) {
+    auto pos = from_fen(fen, true);
+    check_node(*pos, 3, true, fen);
+    if (::testing::Test::HasFailure()) return;
+  }
+}

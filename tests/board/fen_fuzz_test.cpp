@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,7 +24,7 @@ struct result {
 };
 
 // Sets up the FEN in a child process and plays two plies on it.
-result try_fen(const std::string& fen) {
+result try_fen(const std::string& fen, bool chess960) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {-1, "pipe"};
   std::fflush(nullptr);
@@ -32,7 +33,7 @@ result try_fen(const std::string& fen) {
     dup2(pipe_fds[1], 2);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
-    auto pos = board_test::from_fen(fen);
+    auto pos = board_test::from_fen(fen, chess960);
     move_list list;
     movegen_legal(list, *pos);
     board_checkmated(*pos);
@@ -59,20 +60,20 @@ bool is_setup_message(const std::string& error) {
          at >= 0;
 }
 
-}  // namespace
-
-TEST(FenFuzz, DamagedTextsSetUpOrFailCleanly) {
-  KELM_REQUIRE_FILE(path, kelm_test::data_file("perft.epd"));
+// Damages the FENs of a perft file at random, read the standard or the Chess960 way.
+void fuzz(const char* file, bool chess960, const std::string& alphabet) {
+  KELM_REQUIRE_FILE(path, kelm_test::data_file(file));
   board_test::init_tables();
   auto cases = board_test::read_perft_file(path);
   std::mt19937 random(20261222);
-  const std::string alphabet = "12345678/pnbrqkPNBRQKwb- KQkqabcdefgh0369 x\t";
   int accepted = 0, refused = 0;
   for (int round = 0; round < 400; round++) {
     std::string fen = cases[random() % cases.size()].fen;
     int edits = 1 + static_cast<int>(random() % 3);
     for (int e = 0; e < edits && !fen.empty(); e++) {
-      size_t at = random() % fen.size();
+      // The Chess960 reading differs from the standard one after the board field only.
+      const size_t first = chess960 ? std::min(fen.find(' '), fen.size() - 1) : 0;
+      size_t at = first + random() % (fen.size() - first);
       switch (random() % 4) {
         case 0: fen[at] = alphabet[random() % alphabet.size()]; break;
         case 1: fen.erase(at, 1); break;
@@ -80,7 +81,7 @@ TEST(FenFuzz, DamagedTextsSetUpOrFailCleanly) {
         default: fen.resize(at); break;
       }
     }
-    result r = try_fen(fen);
+    result r = try_fen(fen, chess960);
     if (r.status == 0) {
       EXPECT_EQ(r.error, "") << fen;
       accepted++;
@@ -92,4 +93,15 @@ TEST(FenFuzz, DamagedTextsSetUpOrFailCleanly) {
   }
   EXPECT_GT(accepted, 20);
   EXPECT_GT(refused, 20);
+}
+
+}  // namespace
+
+TEST(FenFuzz, DamagedTextsSetUpOrFailCleanly) {
+  fuzz("perft.epd", false, "12345678/pnbrqkPNBRQKwb- KQkqabcdefgh0369 x\t");
+}
+
+// The fields after the board damaged: castling letters of any file, doubled, out of place.
+TEST(FenFuzz, DamagedChess960TextsSetUpOrFailCleanly) {
+  fuzz("chess960_perft.epd", true, "12345678/pnbrqkPNBRQKwb- KQkqABCDEFGHabcdefgh0369 x\t");
 }

@@ -49,6 +49,7 @@ std::unique_ptr<position> colour_flipped(const position& pos) {
   flipped->en_passant = pos.en_passant == 0 ? 0 : pos.en_passant ^ 240;
   flipped->halfmove_clock = pos.halfmove_clock;
   board_init_list(*flipped);
+  castling_set_standard(*flipped);
   return flipped;
 }
 

@@ -192,4 +192,46 @@ TEST_F(Referee, BuiltinOpeningsAreLegalAndDistinct) {
   EXPECT_EQ(ends.size(), list.size());
 }
 
+// The match's Chess960 rules: every start position is a legal Chess960 set-up, the standard one
+// is number 518, and castles are played and written as the king taking its rook.
+class Chess960Referee : public Referee {
+ protected:
+  void SetUp() override { referee_use_chess960(true); }
+  void TearDown() override { referee_use_chess960(false); }
+};
+
+TEST_F(Chess960Referee, StartPositionsAreTheNineHundredSixtyLegalSetUps) {
+  EXPECT_EQ(chess960_start_fen(518), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w HAha - 0 1");
+  std::vector<opening> list;
+  std::string error;
+  ASSERT_TRUE(openings_load("chess960", list, error)) << error;
+  ASSERT_EQ(list.size(), 960u);
+  std::set<std::string> ranks;
+  for (const opening& o : list) {
+    const std::string rank = o.fen.substr(o.fen.find_last_of('/') + 1, 8);
+    ranks.insert(rank);
+    const size_t king = rank.find('K'), bishop = rank.find('B');
+    EXPECT_LT(rank.find('R'), king) << o.fen;
+    EXPECT_GT(rank.rfind('R'), king) << o.fen;
+    EXPECT_NE(bishop % 2, rank.rfind('B') % 2) << o.fen;
+    game_state& game = play(o.fen);
+    EXPECT_EQ(game.pos.castle_rights, 15) << o.fen;
+  }
+  EXPECT_EQ(ranks.size(), 960u);
+}
+
+TEST_F(Chess960Referee, CastlesAreTheKingTakingItsRook) {
+  game_state& game = play("rk4rr/pppppppp/8/8/8/8/PPPPPPPP/RK4RR w KQkq - 0 1");
+  const move castle = find_coordinate_move(game.pos, "b1a1");
+  ASSERT_NE(castle, move_none);
+  EXPECT_EQ(move_san(game.pos, castle), "O-O-O");
+  EXPECT_EQ(find_san_move(game.pos, "O-O-O"), castle);
+  EXPECT_EQ(move_kind(find_coordinate_move(game.pos, "b1c1")), 0);  // a plain king step
+  game_state_play(game, castle);
+  EXPECT_EQ(game.pos.cells[sq_c1], white_king);
+  EXPECT_EQ(game.pos.cells[sq_d1], white_rook);
+  std::string reason;
+  EXPECT_TRUE(fen_is_playable("rk4rr/pppppppp/8/8/8/8/PPPPPPPP/RK4RR w HAha - 0 1", reason)) << reason;
+}
+
 }  // namespace

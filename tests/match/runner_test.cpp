@@ -245,6 +245,22 @@ TEST(MatchRunner, EngineSettingsReachTheEngines) {
   EXPECT_NE(log.find("[1 beta] > info string cwd /tmp\n"), std::string::npos) << log;
 }
 
+TEST(MatchRunner, Chess960GamesTellBothEnginesAndRefereeTheirCastles) {
+  const scratch_dir files;
+  ASSERT_TRUE(files.ok());
+  // Both sides may castle at once; the game goes on by the Chess960 rules.
+  const std::string starts = temp_file(files, "c960.txt", "rk4rr/pppppppp/8/8/8/8/PPPPPPPP/RK4RR w HAha - 0 1 moves b1a1 b8a8\n");
+  const std::string kelm = kelm_test::build_dir() + "/kelm";
+  const match_run run = run_match_runner({"--engine", kelm, "name=one", "--engine", kelm, "name=two", "--chess960",
+                                          "--openings", starts, "--games", "2", "--max-moves", "4", "--tc", "5+0.05",
+                                          "--verbose"});
+  ASSERT_EQ(run.status, 0) << run.text();
+  for (const char* name : {"one", "two"})
+    EXPECT_NE(run.errors.find(std::string("[1 ") + name + "] < setoption name UCI_Chess960 value true"), std::string::npos)
+        << run.errors;
+  EXPECT_NE(run.errors.find("moves b1a1 b8a8"), std::string::npos) << run.errors;
+}
+
 TEST(MatchRunner, RejectsBadCommandLinesAndOpenings) {
   const scratch_dir files;
   ASSERT_TRUE(files.ok());
@@ -261,6 +277,10 @@ TEST(MatchRunner, RejectsBadCommandLinesAndOpenings) {
       {{"--engine", scripted(), "--openings", temp_file(files, "bad.txt", "# comment\ne4 e5\ne4 e5 Kd9\n")},
        "bad.txt:3: not a legal move: Kd9"},
       {{"--engine", scripted(), "--openings", temp_file(files, "badfen.txt", "rnbqkbnr/pppp w - - 0 1\n")},
+       "bad FEN"},
+      {{"--engine", scripted(), "--openings", "chess960"}, "--openings chess960 needs --chess960"},
+      // Rook files are Chess960 notation only.
+      {{"--engine", scripted(), "--openings", temp_file(files, "c960.txt", "rk6/8/8/8/8/8/8/RK6 w Aa - 0 1\n")},
        "bad FEN"},
   };
   for (const auto& c : cases) {

@@ -43,6 +43,16 @@ TEST_F(OptionRegistry, HoldsThirtyFourRowsOfWhichTwoAreUnannounced) {
   EXPECT_STREQ(option_table[33].name, "Kelm History Threshold");
 }
 
+TEST_F(OptionRegistry, Chess960IsAnAnnouncedCheckAfterTheEngineRowsAndOffByDefault) {
+  const option_entry* row = option_lookup("uci_chess960");
+  ASSERT_NE(row, nullptr);
+  EXPECT_GT(row - option_table, 33);
+  EXPECT_TRUE(row->declared);
+  EXPECT_STREQ(row->type_text, "check");
+  EXPECT_STREQ(row->default_text, "false");
+  EXPECT_FALSE(option_read_bool("UCI_Chess960"));
+}
+
 TEST_F(OptionRegistry, LookupFoldsCaseAndMatchesWholeNamesOnly) {
   EXPECT_EQ(option_lookup("hAsH"), &option_table[0]);
   EXPECT_EQ(option_lookup("BITBASES CACHE SIZE"), &option_table[7]);

@@ -18,7 +18,7 @@ struct outcome {
   std::string output;
 };
 
-outcome run(const std::string& line) {
+outcome run(const std::string& line, bool chess960 = false) {
   static bool tables = false;
   if (!tables) {
     piece_value_fill();
@@ -30,7 +30,7 @@ outcome run(const std::string& line) {
   std::vector<char> text(line.begin(), line.end());
   text.push_back(0);
   ::testing::internal::CaptureStdout();
-  position_command_apply_to(*o.pos, text.data());
+  position_command_apply_to(*o.pos, text.data(), chess960);
   o.output = ::testing::internal::GetCapturedStdout();
   return o;
 }
@@ -123,6 +123,31 @@ TEST(PositionCommand, StopsAtTheFirstBadMoveKeepingTheMovesBefore) {
   outcome o = run("position fen 1k6/4P3/8/8/8/8/8/4K3 w - - 0 1 moves e7e8");
   EXPECT_EQ(o.pos->cells[sq("e7")], white_pawn);
   EXPECT_EQ(o.output, "info string illegal move e7e8, ignoring it and the moves after it\n");
+}
+
+TEST(PositionCommand, Chess960CastlesAreTheKingTakingItsRook) {
+  struct row {
+    const char* line;
+    const char* result_fen;  // read the standard way: no rights left
+  } rows[] = {
+      {"position fen 4k3/8/8/8/8/8/8/RK6 w A - 0 1 moves b1a1", "4k3/8/8/8/8/8/8/2KR4 b - - 1 1"},
+      {"position fen 4k3/8/8/8/8/8/8/5KR1 w G - 0 1 moves f1g1", "4k3/8/8/8/8/8/8/5RK1 b - - 1 1"},
+      {"position fen 1rk5/8/8/8/8/8/8/4K3 b b - 0 1 moves c8b8", "2kr4/8/8/8/8/8/8/4K3 w - - 1 2"},
+      {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1h1", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4"},
+      // A GUI may send the king's two-file step where the castle takes the king.
+      {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1", "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 b kq - 5 4"},
+  };
+  for (const row& r : rows) {
+    outcome o = run(r.line, true);
+    EXPECT_EQ(o.output, "") << r.line;
+    EXPECT_EQ(o.pos->hash, fen(r.result_fen)->hash) << r.line;
+  }
+  // With the option off the king taking its own rook is no move, and rook files are no FEN.
+  outcome off = run("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1h1");
+  EXPECT_EQ(off.pos->history_len, 6);
+  EXPECT_EQ(off.output, "info string illegal move e1h1, ignoring it and the moves after it\n");
+  outcome in = run("position fen 4k3/8/8/8/8/8/8/RK6 w K - 0 1 moves b1d1", true);
+  EXPECT_EQ(in.output, "info string illegal move b1d1, ignoring it and the moves after it\n");
 }
 
 TEST(PositionCommand, LongTokenIsNamedShortened) {

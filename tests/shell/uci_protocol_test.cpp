@@ -46,8 +46,10 @@ const std::vector<std::string> default_option_lines = {
     "option name Kelm King Safety type check default false",
     "option name Kelm King Safety Margin type spin default 1700 min 500 max 3000",
     "option name Kelm Extended History Pruning type check default false",
+    // The extensions follow the options above.
     "option name Clear Hash type button",
     "option name SyzygyPath type string default ",
+    "option name UCI_Chess960 type check default false",
 };
 
 std::vector<std::string> expected_uci_reply(const std::vector<std::string>& option_lines) {

@@ -13,8 +13,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "bench") == 0) return bench_search_main(argc - 2, argv + 2);
   }
   std::fprintf(stderr,
-               "usage: kelm_bench perft <depth> <fen|startpos>\n"
-               "       kelm_bench divide <depth> <fen|startpos>\n"
+               "usage: kelm_bench perft [--chess960] <depth> <fen|startpos>\n"
+               "       kelm_bench divide [--chess960] <depth> <fen|startpos>\n"
                "       kelm_bench eval <fen>\n"
                "       kelm_bench bench [depth]\n");
   return 2;

@@ -18,10 +18,16 @@ namespace {
 
 position bench_position;
 
-// Reads "<depth> <fen words...>" or "<depth> startpos"; false on a usage error.
+// Reads "[--chess960] <depth> <fen words...>" or "[--chess960] <depth> startpos"; false on a
+// usage error. With --chess960 the castling field is read, and castles are written, the Chess960 way.
 bool setup(int argc, char** argv, const char* mode, int& depth) {
+  const bool chess960 = argc > 0 && std::string(argv[0]) == "--chess960";
+  if (chess960) {
+    argc--;
+    argv++;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kelm_bench %s <depth> <fen|startpos>\n", mode);
+    std::fprintf(stderr, "usage: kelm_bench %s [--chess960] <depth> <fen|startpos>\n", mode);
     return false;
   }
   char* end = nullptr;
@@ -39,7 +45,7 @@ bool setup(int argc, char** argv, const char* mode, int& depth) {
   if (fen == "startpos") fen = start_fen;
   piece_value_fill();
   board_tables_init();
-  board_from_fen(bench_position, fen.c_str());
+  board_from_fen(bench_position, fen.c_str(), chess960);
   return true;
 }
 

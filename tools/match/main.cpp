@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   referee_tables_init();
+  referee_use_chess960(config.chess960);
   // The openings are checked before any thread starts (the FEN check forks).
   std::vector<opening> openings;
   if (!openings_load(config.openings, openings, error)) {

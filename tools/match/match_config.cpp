@@ -86,7 +86,10 @@ const char* match_usage_text() {
          "  --hang-margin MS       wait beyond the clock before an engine counts as hung (default 5000)\n"
          "  --startup-timeout MS   wait for uciok and readyok (default 10000)\n"
          "  --max-moves N          draw once each engine has made N moves (default 0: no limit)\n"
-         "  --openings SRC         builtin, none, or a file of FENs / move lists (default builtin)\n"
+         "  --openings SRC         builtin, none, chess960 (the 960 start positions), or a file of\n"
+         "                         FENs / move lists (default builtin)\n"
+         "  --chess960             play Fischer random chess: UCI_Chess960 on in both engines, FEN\n"
+         "                         castling fields and castles (king takes rook) by the Chess960 rules\n"
          "  --shuffle SEED         play the openings in an order shuffled by SEED\n"
          "  --pgn FILE             write every game to FILE\n"
          "  --verbose              echo the protocol traffic to standard error\n"
@@ -172,6 +175,8 @@ bool match_config_parse(int argc, const char* const* argv, match_config& config,
     } else if (arg == "--max-moves") {
       if (!next_int(0, 100000, n)) return false;
       config.max_moves = static_cast<int>(n);
+    } else if (arg == "--chess960") {
+      config.chess960 = true;
     } else if (arg == "--openings") {
       if (!next_value(config.openings)) return false;
     } else if (arg == "--shuffle") {
@@ -210,12 +215,17 @@ bool match_config_parse(int argc, const char* const* argv, match_config& config,
     return false;
   }
   if (engine_count == 1) config.engines[1] = config.engines[0];
+  if (config.openings == "chess960" && !config.chess960) {
+    error = "--openings chess960 needs --chess960";
+    return false;
+  }
   for (engine_setup& engine : config.engines) {
     if (have_each) {
       if (engine.working_dir.empty()) engine.working_dir = each.working_dir;
       engine.args.insert(engine.args.begin(), each.args.begin(), each.args.end());
       engine.options.insert(engine.options.begin(), each.options.begin(), each.options.end());
     }
+    if (config.chess960) engine.options.emplace_back("UCI_Chess960", "true");
     if (engine.name.empty()) engine.name = file_name_of(engine.path);
     // The engine starts in its own working directory, so a relative path must not depend on it.
     std::error_code ec;

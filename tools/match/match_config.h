@@ -29,7 +29,9 @@ struct match_config {
   // Time allowed for "uciok" and "readyok" before an engine counts as hung.
   int64_t startup_timeout_ms = 10000;
   int max_moves = 0;  // moves of each engine after which a game is drawn; 0: no limit
-  std::string openings = "builtin";  // "builtin", "none" (initial position) or a file
+  std::string openings = "builtin";  // "builtin", "none" (initial position), "chess960" or a file
+  // Chess960: both engines get "UCI_Chess960" on, FENs are read and castles refereed by its rules.
+  bool chess960 = false;
   uint64_t shuffle_seed = 0;        // 0: openings in file order
   std::string pgn_path;             // empty: no PGN
   bool verbose = false;             // print the protocol traffic to standard error

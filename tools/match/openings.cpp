@@ -1,5 +1,6 @@
 #include "match/openings.h"
 
+#include <cctype>
 #include <fstream>
 #include <memory>
 
@@ -167,7 +168,52 @@ bool openings_load_file(const std::string& path, std::vector<opening>& list, std
   return true;
 }
 
+std::string chess960_start_fen(int number) {
+  char rank[9] = "........";
+  // The n-th empty square of the back rank.
+  auto place = [&rank](int nth, char man) {
+    for (int file = 0; file < 8; ++file)
+      if (rank[file] == '.' && nth-- == 0) {
+        rank[file] = man;
+        return;
+      }
+  };
+  int n = number;
+  rank[2 * (n % 4) + 1] = 'B';  // light-squared bishop: b, d, f or h
+  n /= 4;
+  rank[2 * (n % 4)] = 'B';  // dark-squared bishop: a, c, e or g
+  n /= 4;
+  place(n % 6, 'Q');
+  n /= 6;
+  // The two knights on the remaining five squares, in the numbering's order of the ten pairs.
+  constexpr int knights[10][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+  place(knights[n][1], 'N');
+  place(knights[n][0], 'N');
+  place(0, 'R');
+  place(0, 'K');
+  place(0, 'R');
+  // Shredder-FEN castling field: the rooks' files, which every Chess960 reader understands.
+  std::string white_rooks, lower;
+  for (int file = 7; file >= 0; --file)
+    if (rank[file] == 'R') white_rooks += static_cast<char>('A' + file);
+  for (int file = 0; file < 8; ++file) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(rank[file])));
+  std::string black_rooks;
+  for (char c : white_rooks) black_rooks += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower + "/pppppppp/8/8/8/8/PPPPPPPP/" + std::string(rank) + " w " + white_rooks + black_rooks + " - 0 1";
+}
+
 bool openings_load(const std::string& source, std::vector<opening>& list, std::string& error) {
+  if (source == "chess960") {
+    list.clear();
+    for (int number = 0; number < 960; ++number) {
+      opening o;
+      o.fen = chess960_start_fen(number);
+      o.from_startpos = false;
+      o.label = "Chess960 #" + std::to_string(number);
+      list.push_back(o);
+    }
+    return true;
+  }
   if (source == "builtin") {
     list = builtin_openings();
     return true;

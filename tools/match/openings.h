@@ -24,5 +24,10 @@ std::vector<opening> builtin_openings();
 // Reads a file of openings; blank lines and lines starting with '#' are skipped.
 bool openings_load_file(const std::string& path, std::vector<opening>& list, std::string& error);
 
-// "builtin", "none" (the initial position only) or a file name.
+// The 960 Chess960 start positions as FENs (Shredder castling field, e.g. HAha), by their standard
+// numbers 0..959 (518 is the standard initial position).
+std::string chess960_start_fen(int number);
+
+// "builtin", "none" (the initial position only), "chess960" (the 960 start positions; needs the
+// referee's Chess960 rules) or a file name.
 bool openings_load(const std::string& source, std::vector<opening>& list, std::string& error);

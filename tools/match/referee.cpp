@@ -15,10 +15,18 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 
+namespace {
+
+bool chess960_rules = false;
+
+}  // namespace
+
 void referee_tables_init() { board_tables_init(); }
 
+void referee_use_chess960(bool on) { chess960_rules = on; }
+
 void game_state_setup(game_state& game, const std::string& fen) {
-  board_from_fen(game.pos, fen.c_str());
+  board_from_fen(game.pos, fen.c_str(), chess960_rules);
   game.keys.assign(1, game.pos.hash);
 }
 
@@ -192,7 +200,7 @@ bool fen_is_playable(const std::string& fen, std::string& error) {
     close(err_pipe[0]);
     close(err_pipe[1]);
     static position pos;
-    board_from_fen(pos, fen.c_str());
+    board_from_fen(pos, fen.c_str(), chess960_rules);
     _exit(0);
   }
   close(err_pipe[1]);

@@ -12,6 +12,9 @@
 
 // Fills the chess model's static tables; call once before any other function here.
 void referee_tables_init();
+// Chess960 rules for the whole match: FEN castling fields by rook file or X-FEN letters, and
+// castles as the king taking its own rook. Set once, before any game or opening is read.
+void referee_use_chess960(bool on);
 
 enum class rule_verdict { ongoing, checkmate, stalemate, repetition, fifty_moves, insufficient_material };
 
