@@ -43,6 +43,8 @@ option_entry option_table[] = {
     {"Kelm King Safety Margin", true, "1700", "spin", "min 500 max 3000", nullptr},
     {"Kelm Extended History Pruning", true, "false", "check", "", nullptr},
     {"Kelm History Threshold", false, "40", "spin", "min 0 max 100", nullptr},
+    {"UCI_LimitStrength", true, "false", "check", "", nullptr},
+    {"UCI_Elo", true, "2300", "spin", "min 1000 max 2300", nullptr},
     {nullptr, false, nullptr, nullptr, nullptr, nullptr},
 };
 
