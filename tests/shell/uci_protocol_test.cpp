@@ -46,6 +46,8 @@ const std::vector<std::string> default_option_lines = {
     "option name Kelm King Safety type check default false",
     "option name Kelm King Safety Margin type spin default 1700 min 500 max 3000",
     "option name Kelm Extended History Pruning type check default false",
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin default 2300 min 1000 max 2300",
 };
 
 std::vector<std::string> expected_uci_reply(const std::vector<std::string>& option_lines) {
