@@ -15,18 +15,18 @@ namespace {
 // budget geometrically (each doubling of nodes is worth about the same rating).
 struct strength_anchor {
   int elo;
-  int64_t nodes;
-  int lines;
-  int margin;
-  int spread;
+  int64_t nodes;  // per move
+  int lines;      // root lines searched
+  int margin;     // centipawns
+  int spread;     // centipawns
 };
 
 constexpr strength_anchor anchors[] = {
-    {1000, 300, 5, 200, 80},   //
-    {1400, 2500, 4, 140, 55},  //
-    {1700, 15000, 4, 90, 35},  //
-    {2000, 120000, 3, 50, 20},  //
-    {2200, 800000, 2, 25, 10},  //
+    {1000,     300, 5, 200, 80},
+    {1400,    2500, 4, 140, 55},
+    {1700,   15000, 4,  90, 35},
+    {2000,  250000, 3,  40, 15},
+    {2200, 1500000, 2,  20,  8},
 };
 constexpr int anchor_count = static_cast<int>(sizeof anchors / sizeof anchors[0]);
 static_assert(anchors[0].elo == strength_elo_min && anchors[anchor_count - 1].elo < strength_elo_max);
@@ -71,7 +71,8 @@ strength_level strength_for_elo(int elo) {
   const strength_anchor& a = anchors[low];
   const strength_anchor& b = anchors[low + 1];
   const double t = static_cast<double>(elo - a.elo) / (b.elo - a.elo);
-  const double nodes = static_cast<double>(a.nodes) * std::pow(static_cast<double>(b.nodes) / static_cast<double>(a.nodes), t);
+  const double nodes =
+      static_cast<double>(a.nodes) * std::pow(static_cast<double>(b.nodes) / static_cast<double>(a.nodes), t);
   strength_level level;
   level.limited = true;
   level.node_budget = static_cast<int64_t>(nodes + 0.5);
@@ -100,9 +101,7 @@ int strength_last_line(int shown_last, int root_count) {
   return std::min({std::max(shown_last, current_strength.lines - 1), root_count - 1, max_multipv_lines - 1});
 }
 
-bool strength_budget_spent(int64_t nodes) {
-  return current_strength.limited && nodes >= current_strength.node_budget;
-}
+bool strength_budget_spent(int64_t nodes) { return current_strength.limited && nodes >= current_strength.node_budget; }
 
 int strength_choose_line(const strength_level& level, const root_line* lines, int count, const move_list& legal,
                          double draw) {

@@ -1,5 +1,7 @@
 // Strength levels: the rating's level, the choice among root lines and its
 // generator, and what a limited search does in the engine.
+#include "search/strength.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "board/movegen.h"
-#include "search/strength.h"
 #include "search/thread_records.h"
 #include "shell/command_loop.h"
 #include "shell/options.h"
@@ -74,7 +75,7 @@ TEST(StrengthGenerator, TheSameSeedGivesTheSameDraws) {
 struct choice_case {
   const char* what;
   std::vector<int> values;
-  std::vector<int> depths;  // empty: all 9
+  std::vector<int> depths;      // empty: all 9
   std::vector<uint16_t> moves;  // empty: 1, 2, 3, ...
   std::set<int> allowed;        // indices the choice may ever return
   bool second_reachable;        // whether index 1 comes up over many draws
@@ -102,24 +103,22 @@ TEST_P(StrengthChoice, PicksOnlyLinesWithinTheMargin) {
   EXPECT_EQ(seen.count(1) == 1, c.second_reachable);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StrengthChoice,
-    ::testing::Values(
-        choice_case{"close", {50, 40, 30}, {}, {}, {0, 1, 2}, true},
-        choice_case{"beyond margin", {50, -60, -300}, {}, {}, {0}, false},
-        choice_case{"edge of margin", {50, -50}, {}, {}, {0, 1}, true},
-        choice_case{"mate found", {29990, 29980, 29970}, {}, {}, {0}, false},
-        choice_case{"mate suffered", {-29990, -29992}, {}, {}, {0}, false},
-        choice_case{"older depth", {50, 45, 40}, {9, 8, 9}, {}, {0, 2}, false},
-        choice_case{"illegal move", {50, 45}, {}, {1, 99}, {0}, false},
-        choice_case{"same move twice", {50, 45}, {}, {7, 7}, {0}, false},
-        choice_case{"no move", {50, 45}, {}, {1, 0}, {0}, false},
-        choice_case{"one line", {50}, {}, {}, {0}, false}),
-    [](const ::testing::TestParamInfo<choice_case>& p) {
-      std::string name;
-      for (const char ch : std::string(p.param.what)) name += ch == ' ' ? '_' : ch;
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, StrengthChoice,
+                         ::testing::Values(choice_case{"close", {50, 40, 30}, {}, {}, {0, 1, 2}, true},
+                                           choice_case{"beyond margin", {50, -60, -300}, {}, {}, {0}, false},
+                                           choice_case{"edge of margin", {50, -50}, {}, {}, {0, 1}, true},
+                                           choice_case{"mate found", {29990, 29980, 29970}, {}, {}, {0}, false},
+                                           choice_case{"mate suffered", {-29990, -29992}, {}, {}, {0}, false},
+                                           choice_case{"older depth", {50, 45, 40}, {9, 8, 9}, {}, {0, 2}, false},
+                                           choice_case{"illegal move", {50, 45}, {}, {1, 99}, {0}, false},
+                                           choice_case{"same move twice", {50, 45}, {}, {7, 7}, {0}, false},
+                                           choice_case{"no move", {50, 45}, {}, {1, 0}, {0}, false},
+                                           choice_case{"one line", {50}, {}, {}, {0}, false}),
+                         [](const ::testing::TestParamInfo<choice_case>& p) {
+                           std::string name;
+                           for (const char ch : std::string(p.param.what)) name += ch == ' ' ? '_' : ch;
+                           return name;
+                         });
 
 TEST(StrengthChoice, CloserLinesAreChosenMoreOften) {
   const strength_level level{true, 1000, 3, 200, 20};
