@@ -2,9 +2,11 @@
 # Calibrates Kelm's strength levels: for each rating, a match of kelm with
 # UCI_LimitStrength on and UCI_Elo set against Stockfish set to the same UCI_Elo
 # (one thread), and a last line per rating with the score and its Elo difference.
-# A rating of "full" plays Kelm at full strength (the limit off).
+# A rating of "full" plays Kelm at full strength (the limit off). With -S LOG, only
+# summarises an existing match log (for example of a match still running).
 # Usage: tools/strength/calibrate.sh [-g GAMES] [-c CONCURRENCY] [-t TC] [-s SEED]
 #          [-o OPPONENT_ELO] [-k KELM] [-p PEER] [-d OUTPUT_DIR] RATING...
+#        tools/strength/calibrate.sh -S LOG
 #   e.g. tools/strength/calibrate.sh -g 60 -c 5 -t 60+0.6 1400 1700 2000 2200
 #        tools/strength/calibrate.sh -g 20 -o 2850 full
 # The opponent is rated as Kelm's level unless -o gives its rating. Stockfish's
@@ -20,7 +22,8 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 kelm=$here/build/kelm
 peer=/usr/games/stockfish
 out=.
-while getopts "g:c:t:s:o:k:p:d:" opt; do
+summary_only=""
+while getopts "g:c:t:s:o:k:p:d:S:" opt; do
   case $opt in
     g) games=$OPTARG ;;
     c) concurrency=$OPTARG ;;
@@ -30,26 +33,34 @@ while getopts "g:c:t:s:o:k:p:d:" opt; do
     k) kelm=$OPTARG ;;
     p) peer=$OPTARG ;;
     d) out=$OPTARG ;;
+    S) summary_only=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-if [ $# -lt 1 ]; then
-  echo "usage: calibrate.sh [-g GAMES] [-c CONCURRENCY] [-t TC] [-s SEED] [-o OPPONENT_ELO] [-k KELM] [-p PEER] [-d DIR] RATING..." >&2
+if [ $# -lt 1 ] && [ -z "$summary_only" ]; then
+  echo "usage: calibrate.sh [-g GAMES] [-c CONCURRENCY] [-t TC] [-s SEED] [-o OPPONENT_ELO] [-k KELM] [-p PEER] [-d DIR] RATING... | -S LOG" >&2
   exit 2
 fi
 match=$(dirname "$kelm")/kelm_match
 book_dir=$(dirname "$kelm")
 mkdir -p "$out"
 
-# Score of the first engine from the match's last line, and the Elo difference with
-# its 95 % margin from the spread of the game results.
+# Kelm's score over the finished games of a match log (a match stopped early counts
+# the games it finished), and the Elo difference with its 95 % margin from the
+# spread of the game results.
 summarise() {
-  awk -v label="$1" -v tc="$tc" '
-    /^MATCH / {
-      for (i = 2; i <= NF; ++i) { split($i, kv, "="); v[kv[1]] = kv[2] }
-      n = v["games"]; w = v["wins1"]; d = v["draws"]; l = v["wins2"]
-      if (n == 0) { printf "%s tc %s: no games\n", label, tc; exit }
+  awk -v label="$1" '
+    /^game [0-9]+\/[0-9]+: / {
+      result = $6; sub(/,$/, "", result)
+      if (result == "1/2-1/2") ++d
+      else if ((result == "1-0") == ($3 == "kelm")) ++w
+      else ++l
+    }
+    /^MATCH / { status = $NF; sub(/^status=/, "", status) }
+    END {
+      n = w + d + l
+      if (n == 0) { printf "%s: no games\n", label; exit }
       s = (w + 0.5 * d) / n
       var = (w * (1 - s) ^ 2 + d * (0.5 - s) ^ 2 + l * (0 - s) ^ 2) / n
       se = sqrt(var / n)
@@ -58,11 +69,15 @@ summarise() {
       sc = s; if (sc < 0.001) sc = 0.001; if (sc > 0.999) sc = 0.999
       elo = -400 * log(1 / sc - 1) / log(10)
       margin = (-400 * log(1 / hi - 1) / log(10) - -400 * log(1 / lo - 1) / log(10)) / 2
-      printf "%s tc %s: games %d +%d =%d -%d score %.1f %% elo %+.0f +- %.0f faults %s\n",
-             label, tc, n, w, d, l, 100 * s, elo, margin, v["status"]
+      printf "%s: games %d +%d =%d -%d score %.1f %% elo %+.0f +- %.0f status %s\n",
+             label, n, w, d, l, 100 * s, elo, margin, status == "" ? "unfinished" : status
     }'
 }
 
+if [ -n "$summary_only" ]; then
+  summarise "$summary_only" < "$summary_only"
+  exit 0
+fi
 for rating in "$@"; do
   if [ "$rating" = full ]; then
     kelm_options=()
@@ -76,5 +91,5 @@ for rating in "$@"; do
     --engine "$peer" name=stockfish option.Threads=1 option.UCI_LimitStrength=true "option.UCI_Elo=$peer_elo" \
     --book-dir "$book_dir" --games "$games" --concurrency "$concurrency" --tc "$tc" --shuffle "$seed" \
     --pgn "$out/calibrate_${rating}_vs_${peer_elo}_${tc}.pgn" > "$log" 2>&1 || true
-  summarise "kelm $rating vs stockfish $peer_elo" < "$log"
+  summarise "kelm $rating vs stockfish $peer_elo tc $tc" < "$log"
 done
