@@ -6,6 +6,7 @@
 
 #include "board/movegen.h"
 #include "search/thread_records.h"
+#include "shell/search_limits.h"
 
 strength_level current_strength{};
 
@@ -32,6 +33,10 @@ constexpr int anchor_count = static_cast<int>(sizeof anchors / sizeof anchors[0]
 static_assert(anchors[0].elo == strength_elo_min && anchors[anchor_count - 1].elo < strength_elo_max);
 
 constexpr int mate_threshold = 29744;
+
+// An iteration begun just below the budget may cost several times what came
+// before; past this many budgets the search stops at its next periodic check.
+constexpr int64_t hard_limit_factor = 4;
 
 // splitmix64: small, fast and good enough for choosing among a few moves.
 uint64_t generator_state = 0;
@@ -132,13 +137,17 @@ int strength_choose_line(const strength_level& level, const root_line* lines, in
   return chosen;
 }
 
-void strength_search_begin(thread_context& main) {
-  if (!current_strength.limited) return;
+void strength_search_begin(const strength_level& level, thread_context& main, search_limits& limits) {
+  current_strength = level;
+  if (!level.limited) return;
   for (int j = 1; j < max_multipv_lines; ++j) {
     main.lines[j].move = 0;
     main.lines[j].depth = 0;
     main.lines[j].pv[0] = 0;
   }
+  const int64_t cap = hard_limit_factor * level.node_budget;
+  limits.node_limit = limits.nodes_are_limited ? std::min(limits.node_limit, cap) : cap;
+  limits.nodes_are_limited = true;
 }
 
 void strength_search_end(thread_context& main, int searched_lines) {

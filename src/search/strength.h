@@ -8,6 +8,7 @@
 
 struct move_list;
 struct root_line;
+struct search_limits;
 struct thread_context;
 
 // The rating scale of "UCI_Elo": from a club beginner up to the engine at full
@@ -52,9 +53,11 @@ bool strength_budget_spent(int64_t nodes);
 int strength_choose_line(const strength_level& level, const root_line* lines, int count, const move_list& legal,
                          double draw);
 
-// Before a limited search: forgets the lines of earlier searches, so that only
-// lines of this search compete.
-void strength_search_begin(thread_context& main);
+// Before a search: makes `level` the current one. A limited level forgets the
+// main thread's lines of earlier searches, so that only lines of this search
+// compete, and adds a hard node limit for an iteration that runs far past its
+// budget.
+void strength_search_begin(const strength_level& level, thread_context& main, search_limits& limits);
 // After a limited search: moves the chosen line to line 0, where the best-move
 // reply takes it from, with its ponder move.
 void strength_search_end(thread_context& main, int searched_lines);

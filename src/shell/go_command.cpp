@@ -161,8 +161,6 @@ void search_start() {
   report_rows_clear();
 
   search_limits& lim = current_limits;
-  current_strength = option_read_bool("UCI_LimitStrength") ? strength_for_elo(option_read_spin("UCI_Elo"))
-                                                           : strength_level{};
   // Ten lines at most: the search keeps ten line and report records per thread.
   lim.multipv = std::clamp(option_read_spin("MultiPV") - 1, 0, max_multipv_lines - 1);
   thread_contexts[0].progress.multipv_index = 0;
@@ -199,15 +197,11 @@ void search_start() {
   // Read once, before any helper thread runs, so that the threads only read them.
   search_settings_read();
   tt_new_search(tt_table);
+  const strength_level level = option_read_bool("UCI_LimitStrength") ? strength_for_elo(option_read_spin("UCI_Elo"))
+                                                                      : strength_level{};
+  strength_search_begin(level, thread_contexts[0], lim);
   // A strength level is one player's thinking: its budget is the main thread's alone.
-  const bool helpers = search_thread_count > 1 && !current_strength.limited;
-  if (current_strength.limited) {
-    // A hard stop for an iteration that runs far past the budget.
-    const int64_t cap = 4 * current_strength.node_budget;
-    lim.node_limit = lim.nodes_are_limited ? std::min(lim.node_limit, cap) : cap;
-    lim.nodes_are_limited = true;
-  }
-  strength_search_begin(thread_contexts[0]);
+  const bool helpers = search_thread_count > 1 && !level.limited;
   if (helpers) {
     thread_contexts[1].progress.multipv_index = 0;
     second_thread_start();
