@@ -25,9 +25,9 @@ struct strength_anchor {
 constexpr strength_anchor anchors[] = {
     {1000,     800, 5, 180, 70},
     {1400,   10000, 4, 110, 40},
-    {1700,   40000, 3,  70, 28},
-    {2000,  250000, 3,  40, 15},
-    {2200, 1500000, 2,  20,  8},
+    {1700,   30000, 4,  85, 32},
+    {2000,  500000, 3,  35, 12},
+    {2200, 3000000, 2,  15,  6},
 };
 constexpr int anchor_count = static_cast<int>(sizeof anchors / sizeof anchors[0]);
 static_assert(anchors[0].elo == strength_elo_min && anchors[anchor_count - 1].elo < strength_elo_max);
