@@ -152,6 +152,8 @@ void strength_search_begin(const strength_level& level, thread_context& main, se
 
 void strength_search_end(thread_context& main, int searched_lines) {
   if (!current_strength.limited) return;
-  const int chosen = strength_choose_line(current_strength, main.lines, searched_lines, root_moves, strength_random());
+  // More lines shown to the GUI do not widen the level's choice.
+  const int candidates = std::min(searched_lines, current_strength.lines);
+  const int chosen = strength_choose_line(current_strength, main.lines, candidates, root_moves, strength_random());
   if (chosen != 0) std::swap(main.lines[0], main.lines[chosen]);
 }

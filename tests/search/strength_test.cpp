@@ -138,6 +138,31 @@ TEST(StrengthChoice, CloserLinesAreChosenMoreOften) {
   EXPECT_GT(chosen[2], 0);
 }
 
+TEST(StrengthChoice, MoreLinesShownDoNotWidenTheChoice) {
+  const strength_level saved = current_strength;
+  const move_list saved_roots = root_moves;
+  current_strength = strength_level{true, 1000, 2, 100, 1000};
+  root_moves = move_list{};
+  for (uint16_t m = 1; m <= 5; ++m) root_moves.moves[root_moves.count++] = m;
+  std::set<int> played;
+  for (uint64_t seed = 0; seed < 200; ++seed) {
+    thread_context& main = thread_contexts[0];
+    for (int j = 0; j < 5; ++j) {
+      main.lines[j].move = static_cast<uint16_t>(j + 1);
+      main.lines[j].value = 50 - j;
+      main.lines[j].depth = 7;
+      main.lines[j].pv[0] = main.lines[j].move;
+      main.lines[j].pv[1] = 0;
+    }
+    strength_seed(seed);
+    strength_search_end(main, 5);  // the GUI asked for five lines
+    played.insert(main.lines[0].move);
+  }
+  EXPECT_EQ(played, (std::set<int>{1, 2}));
+  current_strength = saved;
+  root_moves = saved_roots;
+}
+
 // The engine inside the test program, searching as the command loop makes it.
 class LimitedSearch : public ::testing::Test {
  protected:

@@ -65,7 +65,8 @@ summarise() {
       var = (w * (1 - s) ^ 2 + d * (0.5 - s) ^ 2 + l * (0 - s) ^ 2) / n
       se = sqrt(var / n)
       lo = s - 1.96 * se; hi = s + 1.96 * se
-      if (lo < 0.001) lo = 0.001; if (hi > 0.999) hi = 0.999
+      lo = lo < 0.001 ? 0.001 : lo > 0.999 ? 0.999 : lo
+      hi = hi < 0.001 ? 0.001 : hi > 0.999 ? 0.999 : hi
       sc = s; if (sc < 0.001) sc = 0.001; if (sc > 0.999) sc = 0.999
       elo = -400 * log(1 / sc - 1) / log(10)
       margin = (-400 * log(1 / hi - 1) / log(10) - -400 * log(1 / lo - 1) / log(10)) / 2
