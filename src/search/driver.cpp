@@ -15,6 +15,7 @@
 #include "search/move_sort.h"
 #include "search/report.h"
 #include "search/search_node.h"
+#include "search/strength.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/go_command.h"
@@ -73,9 +74,11 @@ void driver_iterate_main() {
   search_progress& progress = context.progress;
   root_state& state = context.root.state;
   const search_limits& lim = current_limits;
+  // A strength level may search more lines than the GUI shows, to choose among them.
+  const int last_line = strength_last_line(lim.multipv, context.root.list.count);
 
   for (int depth = 1; depth <= max_iteration_depth; ++depth) {
-    for (progress.multipv_index = 0; progress.multipv_index <= lim.multipv; ++progress.multipv_index) {
+    for (progress.multipv_index = 0; progress.multipv_index <= last_line; ++progress.multipv_index) {
       const int k = progress.multipv_index;
       protocol_print_line("info depth %d", depth);
       progress.iteration_depth = depth;
@@ -87,7 +90,7 @@ void driver_iterate_main() {
       search_root(context.root.list, context.pos, depth, depth <= 1, 0);
       search_figures_update(0);
 
-      if (k == lim.multipv)
+      if (k == last_line)
         protocol_print_line("info depth %d seldepth %d time %.0f nodes %" PRId64 " nps %.0f", depth, progress.seldepth,
                             progress.elapsed * 1000.0, progress.nodes, progress.speed);
 
@@ -102,7 +105,7 @@ void driver_iterate_main() {
       }
       state.last_value = context.lines[0].value;
 
-      if (lim.depth_is_limited && k >= lim.multipv && depth >= lim.depth_limit) state.stop_soon = true;
+      if (lim.depth_is_limited && k >= last_line && depth >= lim.depth_limit) state.stop_soon = true;
       if (lim.time_is_limited) {
         const double elapsed = progress.elapsed;
         if (elapsed >= lim.time_target && !state.value_dropped_before) state.stop_soon = true;
@@ -111,6 +114,8 @@ void driver_iterate_main() {
           state.stop_soon = true;
       }
       if (context.control.stop_request.load(std::memory_order_relaxed)) return;
+      // A level's thinking ends with its budget, pondering or not.
+      if (k == last_line && strength_budget_spent(progress.nodes)) return;
       if (state.stop_soon && !lim.infinite) return;
     }
   }

@@ -124,8 +124,9 @@ void report_line(int thread) {
     target.nodes = progress.nodes;
     pv_text(line.pv, target.text, sizeof target.text);
 
+    // Lines searched beyond the GUI's count (a strength level's choice) are not shown.
     const int last = current_limits.multipv;
-    if (line.depth >= 2 || k == last)
+    if (k <= last && (line.depth >= 2 || k == last))
       for (int j = 0; j <= last; ++j) row_print(j, line.bound);
   }
 

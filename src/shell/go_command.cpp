@@ -10,6 +10,7 @@
 #include "search/driver.h"
 #include "search/report.h"
 #include "search/second_thread.h"
+#include "search/strength.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/command_loop.h"
@@ -239,12 +240,18 @@ void search_start(const go_request& request) {
   // Read once, before any helper thread runs, so that the threads only read them.
   search_settings_read();
   tt_new_search(tt_table);
-  if (search_thread_count > 1) {
+  const strength_level level = option_read_bool("UCI_LimitStrength") ? strength_for_elo(option_read_spin("UCI_Elo"))
+                                                                      : strength_level{};
+  strength_search_begin(level, thread_contexts[0], lim);
+  // A strength level is one player's thinking: its budget is the main thread's alone.
+  const bool helpers = search_thread_count > 1 && !level.limited;
+  if (helpers) {
     thread_contexts[1].progress.multipv_index = 0;
     second_thread_start();
   }
   search_thread_run(0);
-  if (search_thread_count > 1) second_thread_stop_and_wait();
+  if (helpers) second_thread_stop_and_wait();
+  strength_search_end(thread_contexts[0], strength_last_line(lim.multipv, root_moves.count) + 1);
 }
 
 void parse_go(const char* line) {

@@ -46,6 +46,8 @@ option_entry option_table[] = {
     {"Clear Hash", true, "", "button", "", nullptr},
     {"SyzygyPath", true, "", "string", "", nullptr},
     {"UCI_Chess960", true, "false", "check", "", nullptr},
+    {"UCI_LimitStrength", true, "false", "check", "", nullptr},
+    {"UCI_Elo", true, "2300", "spin", "min 1000 max 2300", nullptr},
     {nullptr, false, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -13,8 +13,8 @@ struct option_entry {
   char* value;               // current value, a private copy owned by the row
 };
 
-// The 34 rows in announcement order, then the extensions, ended by a row whose name
-// is nullptr.
+// The rows in announcement order (the engine's 34, then the extensions), ended by a
+// row whose name is nullptr.
 extern option_entry option_table[];
 
 void options_load_defaults();

@@ -115,4 +115,14 @@ TEST_F(NoAllocation, SeveralPrincipalVariationsAllocateNothing) {
   option_store_value("MultiPV", "1");
 }
 
+TEST_F(NoAllocation, StrengthLevelsAllocateNothing) {
+  option_store_value("UCI_LimitStrength", "true");
+  for (const char* elo : {"1000", "1800", "2250"}) {
+    option_store_value("UCI_Elo", elo);
+    EXPECT_EQ(allocations_of_search("position startpos moves e2e4 c7c5 g1f3", "go wtime 3000 btime 3000"), 0)
+        << elo;
+  }
+  option_store_value("UCI_LimitStrength", "false");
+}
+
 }  // namespace

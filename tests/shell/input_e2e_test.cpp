@@ -72,13 +72,14 @@ TEST_P(InputEndToEnd, BlanksAndTabsAroundAndBetweenWordsAreIgnored) {
   engine.send("go\tdepth\t5");
   const std::vector<std::string> searched = engine.until_bestmove(hang_ms);
   ASSERT_FALSE(searched.empty());
+  // The search ended by itself at the depth asked: the main thread's last iteration
+  // (its bare "info depth N" lines; helpers may report lines from deeper), and for
+  // Black: the move of the position line was played.
   long long deepest = 0;
   for (const std::string& line : searched)
-    deepest = std::max(deepest, kelm_test::info_field(line, "depth").value_or(0));
-  // The search ended by itself at the depth asked (kelm_dual's second thread may
-  // report one ply more), and for Black: the move of the position line was played.
-  EXPECT_GE(deepest, 5);
-  EXPECT_LE(deepest, 6);
+    if (line.rfind("info depth ", 0) == 0 && line.find(' ', 11) == std::string::npos)
+      deepest = std::max(deepest, kelm_test::info_field(line, "depth").value_or(0));
+  EXPECT_EQ(deepest, 5);
   EXPECT_TRUE(move_is_legal("position startpos moves e2e4", bestmove_of(searched.back()))) << searched.back();
 
   engine.send("go infinite");

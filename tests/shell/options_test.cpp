@@ -1,6 +1,7 @@
 // The option registry: rows, case-insensitive lookup and the typed readers.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "shell/options.h"
@@ -13,12 +14,13 @@ class OptionRegistry : public ::testing::Test {
 };
 
 // The engine's own 34 rows come first; the extensions follow them.
-TEST_F(OptionRegistry, HoldsThirtyFourRowsOfWhichTwoAreUnannounced) {
+TEST_F(OptionRegistry, HoldsTheEnginesRowsThenTheExtensions) {
   int rows = 0;
   int announced = 0;
-  for (const option_entry* row = option_table; row->name != nullptr; ++row) {
+  int total = 0;
+  for (const option_entry* row = option_table; row->name != nullptr; ++row, ++total) {
     EXPECT_STREQ(row->value, row->default_text) << row->name;
-    if (rows == 34) continue;
+    if (total >= 34) continue;
     ++rows;
     if (row->declared) ++announced;
   }
@@ -41,6 +43,14 @@ TEST_F(OptionRegistry, HoldsThirtyFourRowsOfWhichTwoAreUnannounced) {
   // Announcement order: the unannounced rows sit between the announced ones.
   EXPECT_STREQ(option_table[29].name, "Kelm Exchange Bonus");
   EXPECT_STREQ(option_table[33].name, "Kelm History Threshold");
+  // The extensions follow the engine's own rows, all of them announced.
+  const char* const extensions[] = {"Clear Hash", "SyzygyPath", "UCI_Chess960", "UCI_LimitStrength", "UCI_Elo"};
+  const int extension_count = int(std::size(extensions));
+  for (int i = 0; i < extension_count; ++i) {
+    EXPECT_STREQ(option_table[34 + i].name, extensions[i]);
+    EXPECT_TRUE(option_table[34 + i].declared) << extensions[i];
+  }
+  EXPECT_EQ(total, 34 + extension_count);
 }
 
 TEST_F(OptionRegistry, Chess960IsAnAnnouncedCheckAfterTheEngineRowsAndOffByDefault) {

@@ -50,6 +50,8 @@ const std::vector<std::string> default_option_lines = {
     "option name Clear Hash type button",
     "option name SyzygyPath type string default ",
     "option name UCI_Chess960 type check default false",
+    "option name UCI_LimitStrength type check default false",
+    "option name UCI_Elo type spin default 2300 min 1000 max 2300",
 };
 
 std::vector<std::string> expected_uci_reply(const std::vector<std::string>& option_lines) {

@@ -11,6 +11,16 @@
 namespace kelm_test {
 
 int in_process_engine_start(int thread_count) {
+  // The one-time initialisation runs once per process: building the tables again
+  // would drop the transposition table it allocated.
+  static int write_end = -1;
+  static int started_threads = 0;
+  if (write_end >= 0 && started_threads == thread_count) {
+    options_load_defaults();
+    option_store_value("OwnBook", "false");
+    return write_end;
+  }
+  if (write_end >= 0) return -1;
   int ends[2];
   if (pipe(ends) != 0 || dup2(ends[0], 0) < 0) return -1;
   options_load_defaults();
@@ -19,7 +29,9 @@ int in_process_engine_start(int thread_count) {
   search_thread_count = thread_count;
   search_progress_reset();
   engine_prepare_once();
-  return ends[1];
+  write_end = ends[1];
+  started_threads = thread_count;
+  return write_end;
 }
 
 }  // namespace kelm_test
