@@ -8,25 +8,19 @@
 #include "shell/options.h"
 #include "shell/output.h"
 
-material_table material_tables[max_search_threads];
-
 void material_settings_read() {
   material_weight = weight_option_read("Material");
   exchange_bonus = option_read_spin("Kelm Exchange Bonus");
 }
 
-void material_table_zero(int thread) {
-  std::memset(material_tables[thread].entries, 0, sizeof(material_entry) * material_tables[thread].size);
-}
+void material_table_zero(material_table& table) { std::memset(table.entries, 0, sizeof(material_entry) * table.size); }
 
-void material_tables_allocate() {
-  for (int thread = 0; thread < search_thread_count; ++thread) {
-    material_table& table = material_tables[thread];
-    if (table.entries == nullptr) table.entries = static_cast<material_entry*>(my_malloc(sizeof(material_entry) * material_table_slots));
-    table.size = material_table_slots;
-    table.mask = material_table_slots - 1;
-    material_table_zero(thread);
-  }
+void material_table_allocate(material_table& table) {
+  if (table.entries == nullptr)
+    table.entries = static_cast<material_entry*>(my_malloc(sizeof(material_entry) * material_table_slots));
+  table.size = material_table_slots;
+  table.mask = material_table_slots - 1;
+  material_table_zero(table);
 }
 
 namespace {

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "shell/engine.h"
 
 // One cached material configuration (16 bytes).
 struct material_entry {
@@ -46,22 +45,19 @@ struct material_table {
   uint32_t mask;
 };
 
-extern material_table material_tables[max_search_threads];
-
 constexpr uint32_t material_table_slots = 256;
 
 // Reads "Material" and "Kelm Exchange Bonus".
 void material_settings_read();
-// Allocates and clears the table of every search thread (once; a second call only clears).
-void material_tables_allocate();
-void material_table_zero(int thread);
+// Allocates the table's entries on the first call; every call empties them.
+void material_table_allocate(material_table& table);
+void material_table_zero(material_table& table);
 
 // Computes every field but key_high from the position's kind counts.
 void material_compute(material_entry& entry, const position& pos);
 
 // The thread's entry for the position, computed and stored on a miss.
-inline void material_probe(material_entry& entry, const position& pos, int thread) {
-  const material_table& table = material_tables[thread];
+inline void material_probe(material_entry& entry, const position& pos, const material_table& table) {
   material_entry& slot = table.entries[static_cast<uint32_t>(pos.material_hash) & table.mask];
   const auto check = static_cast<uint32_t>(pos.material_hash >> 32);
   if (slot.key_high == check) {

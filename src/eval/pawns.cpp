@@ -6,22 +6,16 @@
 #include "eval/weights.h"
 #include "shell/output.h"
 
-pawn_table pawn_tables[max_search_threads];
-
 void pawn_settings_read() { pawn_structure_weight = weight_option_read("Pawn Structure"); }
 
-void pawn_table_zero(int thread) {
-  std::memset(pawn_tables[thread].entries, 0, sizeof(pawn_entry) * pawn_tables[thread].size);
-}
+void pawn_table_zero(pawn_table& table) { std::memset(table.entries, 0, sizeof(pawn_entry) * table.size); }
 
-void pawn_tables_allocate() {
-  for (int thread = 0; thread < search_thread_count; ++thread) {
-    pawn_table& table = pawn_tables[thread];
-    if (table.entries == nullptr) table.entries = static_cast<pawn_entry*>(my_malloc(sizeof(pawn_entry) * pawn_table_slots));
-    table.size = pawn_table_slots;
-    table.mask = pawn_table_slots - 1;
-    pawn_table_zero(thread);
-  }
+void pawn_table_allocate(pawn_table& table) {
+  if (table.entries == nullptr)
+    table.entries = static_cast<pawn_entry*>(my_malloc(sizeof(pawn_entry) * pawn_table_slots));
+  table.size = pawn_table_slots;
+  table.mask = pawn_table_slots - 1;
+  pawn_table_zero(table);
 }
 
 namespace {

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "shell/engine.h"
 
 // One cached pawn configuration (16 bytes).
 struct pawn_entry {
@@ -38,22 +37,19 @@ struct pawn_table {
   uint32_t mask;
 };
 
-extern pawn_table pawn_tables[max_search_threads];
-
 constexpr uint32_t pawn_table_slots = 16384;
 
 // Reads "Pawn Structure".
 void pawn_settings_read();
-// Allocates and clears the table of every search thread (once; a second call only clears).
-void pawn_tables_allocate();
-void pawn_table_zero(int thread);
+// Allocates the table's entries on the first call; every call empties them.
+void pawn_table_allocate(pawn_table& table);
+void pawn_table_zero(pawn_table& table);
 
 // Computes every field but key_high from the position's pawns.
 void pawn_compute(pawn_entry& entry, const position& pos);
 
 // The thread's entry for the position, computed and stored on a miss.
-inline void pawn_probe(pawn_entry& entry, const position& pos, int thread) {
-  const pawn_table& table = pawn_tables[thread];
+inline void pawn_probe(pawn_entry& entry, const position& pos, const pawn_table& table) {
   pawn_entry& slot = table.entries[static_cast<uint32_t>(pos.pawn_hash) & table.mask];
   const auto check = static_cast<uint32_t>(pos.pawn_hash >> 32);
   if (slot.key_high == check) {

@@ -1,16 +1,18 @@
 // Program entry of both engines: start-up, then the command loop, which never returns.
 #pragma once
 
-// Most search threads any program runs; per-thread tables are sized by it.
-constexpr int max_search_threads = 2;
+// Most search threads the "Threads" option allows.
+constexpr int max_search_threads = 64;
 
-// Number of search threads of this program: 1 in kelm, 2 in kelm_dual.
+// Number of search threads made (records and helpers), 0 before the one-time
+// initialisation; changed only while no search runs.
 extern int search_thread_count;
 
 // Runs the start-up steps and the command loop; the process ends through
-// "quit", end of input or a fatal error, so this never returns.
+// "quit", end of input or a fatal error, so this never returns. `thread_count` is the
+// program's default for "Threads": 1 in kelm, 2 in kelm_dual.
 [[noreturn]] int engine_main(int thread_count);
 
-// The one-time heavy initialisation (book, hash table, evaluation tables, report
-// lock, second thread), run by the first "isready", "go " or "position " while idle.
+// The one-time heavy initialisation (book, hash table, evaluation settings, search
+// threads), run by the first "isready", "go " or "position " while idle.
 void engine_prepare_once();

@@ -7,8 +7,8 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "search/driver.h"
+#include "search/helper_threads.h"
 #include "search/report.h"
-#include "search/second_thread.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/command_loop.h"
@@ -162,7 +162,8 @@ void search_start() {
   search_limits& lim = current_limits;
   // Ten lines at most: the search keeps ten line and report records per thread.
   lim.multipv = std::clamp(option_read_spin("MultiPV") - 1, 0, max_multipv_lines - 1);
-  thread_contexts[0].progress.multipv_index = 0;
+  thread_context& main_context = *thread_contexts[0];
+  main_context.progress.multipv_index = 0;
 
   root_position = current_position;
 
@@ -170,17 +171,17 @@ void search_start() {
     const move book_move = book_move_choose(root_position);
     if (book_move != move_none) {
       // The clock of this answer, not the one left running by the previous search.
-      search_progress& progress = thread_contexts[0].progress;
+      search_progress& progress = main_context.progress;
       progress.timer = search_timer{};
       search_timer_start(progress);
-      root_line& line = thread_contexts[0].lines[0];
+      root_line& line = main_context.lines[0];
       line.move = book_move;
       line.value = 1;
       line.bound = bound_exact;
       line.depth = 1;
       line.pv[0] = book_move;
       line.pv[1] = move_none;
-      report_line(0);
+      report_line(main_context);
       return;
     }
   }
@@ -196,12 +197,9 @@ void search_start() {
   // Read once, before any helper thread runs, so that the threads only read them.
   search_settings_read();
   tt_new_search(tt_table);
-  if (search_thread_count > 1) {
-    thread_contexts[1].progress.multipv_index = 0;
-    second_thread_start();
-  }
-  search_thread_run(0);
-  if (search_thread_count > 1) second_thread_stop_and_wait();
+  helpers_start();
+  search_thread_run(main_context);
+  helpers_stop_and_wait();
 }
 
 void parse_go(const char* line) {
@@ -215,7 +213,7 @@ void parse_go(const char* line) {
 
   search_start();
 
-  for (int t = 0; t < search_thread_count; ++t) search_figures_update(t);
+  for (int t = 0; t < search_thread_count; ++t) search_figures_update(*thread_contexts[t]);
 
   search_running = false;
   bestmove_held = bestmove_hold_requested;
@@ -224,7 +222,7 @@ void parse_go(const char* line) {
 
 void search_stop_request_all() {
   for (int t = 0; t < search_thread_count; ++t)
-    thread_contexts[t].control.stop_request.store(true, std::memory_order_relaxed);
+    thread_contexts[t]->control.stop_request.store(true, std::memory_order_relaxed);
 }
 
 void search_limits_end_infinite() { current_limits.infinite = false; }

@@ -13,7 +13,7 @@ struct option_entry {
   char* value;               // current value, a private copy owned by the row
 };
 
-// The 34 rows in announcement order, ended by a row whose name is nullptr.
+// The rows in announcement order, ended by a row whose name is nullptr.
 extern option_entry option_table[];
 
 void options_load_defaults();

@@ -5,6 +5,7 @@
 #include "book/book.h"
 #include "eval/eval_setup.h"
 #include "eval/weights.h"
+#include "search/helper_threads.h"
 #include "search/tt.h"
 #include "shell/bitbase_reload.h"
 #include "shell/command_loop.h"
@@ -52,6 +53,9 @@ void setoption_apply(char* line) {
   if (text_equal_nocase(name, "Bitbases Path") || text_equal_nocase(name, "Bitbases Cache Size")) {
     bitbases_reload(option_read_string("Bitbases Path"), option_read_int("Bitbases Cache Size"));
   }
+  // Records and helpers are made anew for another count; before the one-time
+  // initialisation the value waits for it.
+  if (engine_initialised && text_equal_nocase(name, "Threads")) search_threads_make(option_read_spin("Threads"));
   if (engine_initialised && text_equal_nocase(name, "Hash") && option_read_int("Hash") >= 4) {
     // The contents are lost; a value below 4 leaves the table as it is.
     tt_free();

@@ -14,15 +14,26 @@
 
 namespace eval_test {
 
+namespace {
+
+eval_tables thread_tables[2];
+
+}  // namespace
+
 void tables_ready() {
   static bool ready = false;
   if (ready) return;
   ready = true;
-  search_thread_count = max_search_threads;
   options_load_defaults();
   board_tables_init();
   piece_value_fill();
   evaluation_prepare();
+  for (eval_tables& t : thread_tables) eval_tables_prepare(t);
+}
+
+eval_tables& tables(int thread) {
+  tables_ready();
+  return thread_tables[thread];
 }
 
 std::unique_ptr<position> from_fen(const std::string& fen) {
@@ -111,9 +122,9 @@ void settings_reload() {
   evaluation_weights_reread();
   pst_build();
   evaluation_settings_read();
-  for (int thread = 0; thread < search_thread_count; ++thread) {
-    material_table_zero(thread);
-    pawn_table_zero(thread);
+  for (eval_tables& t : thread_tables) {
+    material_table_zero(t.material);
+    pawn_table_zero(t.pawns);
   }
 }
 

@@ -12,7 +12,7 @@ class OptionRegistry : public ::testing::Test {
   void SetUp() override { options_load_defaults(); }
 };
 
-TEST_F(OptionRegistry, HoldsThirtyFourRowsOfWhichTwoAreUnannounced) {
+TEST_F(OptionRegistry, HoldsThirtyFourRowsOfWhichTwoAreUnannouncedThenTheExtensions) {
   int rows = 0;
   int announced = 0;
   for (const option_entry* row = option_table; row->name != nullptr; ++row) {
@@ -20,8 +20,8 @@ TEST_F(OptionRegistry, HoldsThirtyFourRowsOfWhichTwoAreUnannounced) {
     if (row->declared) ++announced;
     EXPECT_STREQ(row->value, row->default_text) << row->name;
   }
-  EXPECT_EQ(rows, 34);
-  EXPECT_EQ(announced, 32);
+  EXPECT_EQ(rows, 35);
+  EXPECT_EQ(announced, 33);
   struct hidden_row {
     const char* name;
     const char* default_text;
@@ -39,6 +39,7 @@ TEST_F(OptionRegistry, HoldsThirtyFourRowsOfWhichTwoAreUnannounced) {
   // Announcement order: the unannounced rows sit between the announced ones.
   EXPECT_STREQ(option_table[29].name, "Kelm Exchange Bonus");
   EXPECT_STREQ(option_table[33].name, "Kelm History Threshold");
+  EXPECT_STREQ(option_table[34].name, "Threads");
 }
 
 TEST_F(OptionRegistry, LookupFoldsCaseAndMatchesWholeNamesOnly) {

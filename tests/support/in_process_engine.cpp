@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "search/thread_records.h"
 #include "shell/command_loop.h"
 #include "shell/engine.h"
@@ -16,9 +18,9 @@ int in_process_engine_start(int thread_count) {
   options_load_defaults();
   option_store_value("OwnBook", "false");
   static_tables_build();
-  search_thread_count = thread_count;
-  search_progress_reset();
+  option_store_value("Threads", std::to_string(thread_count).c_str());
   engine_prepare_once();
+  search_progress_reset();
   return ends[1];
 }
 

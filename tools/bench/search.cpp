@@ -1,6 +1,7 @@
-// kelm_bench bench [depth]: a fixed-depth search of every bench position with a
-// fresh table and default options. The total node count is the search's signature;
-// the speed is the total node count over the total search time.
+// kelm_bench bench [depth [threads]]: a fixed-depth search of every bench position
+// with a fresh table and default options. The total node count is the search's
+// signature (one thread); the speed is the total node count of all threads over the
+// total search time.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,23 +49,32 @@ void engine_output_off(int saved_output, bool off) {
   }
 }
 
+// A whole number from `low` to `high`, or -1.
+int argument_in_range(const char* text, long low, long high) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || value < low || value > high) return -1;
+  return static_cast<int>(value);
+}
+
 }  // namespace
 
 int bench_search_main(int argc, char** argv) {
   int depth = default_depth;
-  if (argc >= 1) {
-    char* end = nullptr;
-    const long value = std::strtol(argv[0], &end, 10);
-    if (end == argv[0] || *end != '\0' || value < 1 || value > 63) {
-      std::fprintf(stderr, "bench: bad depth '%s'\n", argv[0]);
-      return 2;
-    }
-    depth = static_cast<int>(value);
+  if (argc >= 1 && (depth = argument_in_range(argv[0], 1, 63)) < 0) {
+    std::fprintf(stderr, "bench: bad depth '%s'\n", argv[0]);
+    return 2;
+  }
+  const char* threads = argc >= 2 ? argv[1] : "1";
+  if (argument_in_range(threads, 1, max_search_threads) < 0) {
+    std::fprintf(stderr, "bench: bad thread count '%s'\n", threads);
+    return 2;
   }
 
   options_load_defaults();
   // The book and the bitbases stay out: the signature depends on the search alone.
   option_store_value("OwnBook", "false");
+  option_store_value("Threads", threads);
   static_tables_build();
   engine_prepare_once();
 
@@ -87,14 +97,17 @@ int bench_search_main(int argc, char** argv) {
     parse_go(go_line);
     engine_output_off(saved_output, false);
 
-    const thread_context& context = thread_contexts[0];
+    // The main thread's line and clock, the nodes of every thread.
+    const thread_context& context = *thread_contexts[0];
     const root_line& line = context.lines[0];
     char best[8];
     move_to_text(line.move, best, sizeof best);
-    total_nodes += context.progress.nodes;
+    int64_t nodes = 0;
+    for (int t = 0; t < search_thread_count; ++t) nodes += thread_contexts[t]->progress.nodes;
+    total_nodes += nodes;
     total_seconds += context.progress.elapsed;
     std::printf("%2d %-28s bestmove %-6s score %6d nodes %12" PRId64 "  %s\n", i + 1, bench.theme, best, line.value,
-                context.progress.nodes, bench.fen);
+                nodes, bench.fen);
   }
   const double nps = total_seconds > 0.0 ? static_cast<double>(total_nodes) / total_seconds : 0.0;
   std::printf("nodes %" PRId64 "\n", total_nodes);
