@@ -79,19 +79,19 @@ TEST(SecondThread, EverySearchOfALongSeriesIsAnswered) {
 TEST(SecondThread, StopEndsBothThreadsOfAnInfiniteSearch) {
   engine_under_test engine("kelm_dual");
   const pid_t pid = dual_test::engine_child_pid();
-  const long asleep = dual_test::second_thread_ticks(pid);
+  const long asleep = dual_test::helper_ticks(pid, 1);
   ASSERT_GE(asleep, 0) << "second search thread not found";
   engine.position(middlegame);
   engine.send("go infinite");
   pause_ms(1000);
-  EXPECT_GE(dual_test::second_thread_ticks(pid) - asleep, 5) << "the second thread is not searching";
+  EXPECT_GE(dual_test::helper_ticks(pid, 1) - asleep, 5) << "the second thread is not searching";
   engine.send("stop");
   expect_legal_answer(engine.until_bestmove(10000), engine.position_line());
 
   const long process_after = dual_test::process_ticks(pid);
-  const long second_after = dual_test::second_thread_ticks(pid);
+  const long second_after = dual_test::helper_ticks(pid, 1);
   pause_ms(500);
-  EXPECT_LE(dual_test::second_thread_ticks(pid) - second_after, 1);
+  EXPECT_LE(dual_test::helper_ticks(pid, 1) - second_after, 1);
   EXPECT_LE(dual_test::process_ticks(pid) - process_after, 10) << "something still searches after bestmove";
 
   // Both threads are idle again: the next search runs normally.
@@ -205,12 +205,12 @@ TEST(SecondThread, BookMoveLeavesTheSecondThreadAsleep) {
   engine.send("setoption name BookFile value " + book);
   ASSERT_TRUE(engine.ready());
   const pid_t pid = dual_test::engine_child_pid();
-  const long before_search = dual_test::second_thread_ticks(pid);
+  const long before_search = dual_test::helper_ticks(pid, 1);
   ASSERT_GE(before_search, 0) << "second search thread not found";
 
   engine.position("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
   expect_legal_answer(engine.go("go movetime 500"), engine.position_line());
-  const long after_search = dual_test::second_thread_ticks(pid);
+  const long after_search = dual_test::helper_ticks(pid, 1);
   EXPECT_GE(after_search - before_search, 3) << "a real search did not wake the second thread";
 
   engine.position("position startpos");
@@ -218,7 +218,7 @@ TEST(SecondThread, BookMoveLeavesTheSecondThreadAsleep) {
   expect_legal_answer(lines, engine.position_line());
   EXPECT_EQ(info_field(final_statistics(lines), "nodes").value_or(-1), 0) << final_statistics(lines);
   pause_ms(500);
-  EXPECT_LE(dual_test::second_thread_ticks(pid) - after_search, 1) << "the second thread ran for a book move";
+  EXPECT_LE(dual_test::helper_ticks(pid, 1) - after_search, 1) << "the second thread ran for a book move";
   expect_clean_quit(engine);
 }
 

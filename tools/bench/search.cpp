@@ -1,14 +1,16 @@
 // kelm_bench bench [depth [threads]]: a fixed-depth search of every bench position
 // with a fresh table and default options. The total node count is the search's
 // signature (one thread); the speed is the total node count of all threads over the
-// total search time.
+// total search time, the main thread's time to the depth.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "bench/bench_positions.h"
 #include "bench/modes.h"
@@ -88,13 +90,17 @@ int bench_search_main(int argc, char** argv) {
   std::snprintf(go_line, sizeof go_line, "go depth %d", depth);
   int64_t total_nodes = 0;
   double total_seconds = 0.0;
+  // Each search's time beyond the main thread's: mostly the wait for the helpers to stop.
+  std::vector<double> waits(bench_position_count);
   for (int i = 0; i < bench_position_count; ++i) {
     const bench_position& bench = bench_positions[i];
     board_from_fen(current_position, bench.fen);
     tt_clear(tt_table);
 
     engine_output_off(saved_output, true);
+    const double go_start = clock_real_seconds();
     parse_go(go_line);
+    const double go_seconds = clock_real_seconds() - go_start;
     engine_output_off(saved_output, false);
 
     // The main thread's line and clock, the nodes of every thread.
@@ -106,12 +112,16 @@ int bench_search_main(int argc, char** argv) {
     for (int t = 0; t < search_thread_count; ++t) nodes += thread_contexts[t]->progress.nodes;
     total_nodes += nodes;
     total_seconds += context.progress.elapsed;
-    std::printf("%2d %-28s bestmove %-6s score %6d nodes %12" PRId64 "  %s\n", i + 1, bench.theme, best, line.value,
-                nodes, bench.fen);
+    waits[i] = (go_seconds - context.progress.elapsed) * 1000.0;
+    std::printf("%2d %-28s bestmove %-6s score %6d nodes %12" PRId64 " ms %8.0f  %s\n", i + 1, bench.theme, best,
+                line.value, nodes, context.progress.elapsed * 1000.0, bench.fen);
   }
   const double nps = total_seconds > 0.0 ? static_cast<double>(total_nodes) / total_seconds : 0.0;
   std::printf("nodes %" PRId64 "\n", total_nodes);
   std::printf("nps %.0f\n", nps);
+  std::printf("seconds %.3f\n", total_seconds);
+  std::sort(waits.begin(), waits.end());
+  std::printf("wait beyond the main thread ms median %.1f longest %.1f\n", waits[waits.size() / 2], waits.back());
   std::fflush(stdout);
   return 0;
 }
