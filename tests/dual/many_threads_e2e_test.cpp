@@ -113,8 +113,10 @@ TEST_P(ManyThreads, ThreadsChangedBetweenSearches) {
       SCOPED_TRACE("search " + std::to_string(i) + " with " + std::to_string(count) + " threads");
       engine.position(i % 2 == 0 ? "position startpos" : middlegame);
       if (k == 0) {
-        engine.send("go movetime 100");
+        engine.send("go infinite");
         engine.send("setoption name Threads value 64");  // ignored while searching
+        ASSERT_TRUE(engine.ready());
+        engine.send("stop");
         expect_one_legal_answer(engine.until_bestmove(10000), engine.position_line());
       } else {
         expect_one_legal_answer(engine.go(k % 2 == 0 ? "go depth 1" : "go depth 3", 10000), engine.position_line());

@@ -55,7 +55,7 @@ for ((run = 1; run <= runs; ++run)); do
 done
 
 # Per-position milliseconds of one output file, one per line in bench order.
-position_ms() { awk '{ for (i = 1; i < NF; ++i) if ($i == "ms") { print $(i + 1); break } }' "$1"; }
+position_ms() { awk '$1 ~ /^[0-9]+$/ { for (i = 1; i < NF; ++i) if ($i == "ms") { print $(i + 1); break } }' "$1"; }
 
 echo
 printf '%7s  %12s  %7s  %12s  %7s  %14s\n' threads "median nps" "x nps" "time to d$depth" "x time" "geo-mean x time"
