@@ -10,7 +10,6 @@
 
 #include "search/driver.h"
 #include "search/thread_records.h"
-#include "shell/search_limits.h"
 
 namespace {
 
@@ -50,7 +49,6 @@ void* helper_main(void* argument) {
       if (signals->retire) return nullptr;
       answered = signals->start_count;
     }
-    if (current_limits.exit_requested.load(std::memory_order_relaxed)) return nullptr;
     search_thread_run(context);
     bool last;
     {
@@ -97,7 +95,7 @@ void search_threads_make(int count) {
     if (pthread_create(&helper_handles[thread], &attributes, helper_main, thread_contexts[thread]) != 0) break;
 #if defined(__GLIBC__)
     // Named so that a debugger or the process's task list tells the searchers apart.
-    char name[16];
+    char name[24];  // "kelm search 63" at most, within the 16 bytes a thread name may have
     std::snprintf(name, sizeof name, "kelm search %d", thread);
     pthread_setname_np(helper_handles[thread], name);
 #endif

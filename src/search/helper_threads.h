@@ -9,9 +9,8 @@
 // cannot be created leaves the count at the threads that exist.
 void search_threads_make(int count);
 
-// Lets every helper run one search of the root that search_start has built, or, once
-// "quit" has set exit_requested, leave its loop. A start given while a helper is still
-// on its way back to waiting is kept, never lost.
+// Lets every helper run one search of the root that search_start has built. A start
+// given while a helper is still on its way back to waiting is kept, never lost.
 void helpers_start();
 
 // Asks every helper to abandon its search and waits until all have left their

@@ -11,7 +11,7 @@ struct search_limits {
   bool depth_is_limited;  // a depth limit applies
   int depth_limit;        // plies: no iteration deeper than this is completed
   int multipv;            // number of principal variations minus one (0 = one line)
-  std::atomic<bool> exit_requested;  // set by "quit"; a helper thread woken after it ends
+  std::atomic<bool> exit_requested;  // set by "quit", which then ends the process
   bool time_is_limited;   // a time budget applies
   double time_target;     // seconds: the normal budget for this move
   double time_ceiling;    // seconds: the hard budget, ends the search at the next poll
