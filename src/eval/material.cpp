@@ -2,25 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "eval/weights.h"
 #include "shell/options.h"
-#include "shell/output.h"
 
 void material_settings_read() {
   material_weight = weight_option_read("Material");
   exchange_bonus = option_read_spin("Kelm Exchange Bonus");
-}
-
-void material_table_zero(material_table& table) { std::memset(table.entries, 0, sizeof(material_entry) * table.size); }
-
-void material_table_allocate(material_table& table) {
-  if (table.entries == nullptr)
-    table.entries = static_cast<material_entry*>(my_malloc(sizeof(material_entry) * material_table_slots));
-  table.size = material_table_slots;
-  table.mask = material_table_slots - 1;
-  material_table_zero(table);
 }
 
 namespace {

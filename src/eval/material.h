@@ -49,9 +49,6 @@ constexpr uint32_t material_table_slots = 256;
 
 // Reads "Material" and "Kelm Exchange Bonus".
 void material_settings_read();
-// Allocates the table's entries on the first call; every call empties them.
-void material_table_allocate(material_table& table);
-void material_table_zero(material_table& table);
 
 // Computes every field but key_high from the position's kind counts.
 void material_compute(material_entry& entry, const position& pos);

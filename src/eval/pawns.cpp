@@ -1,22 +1,9 @@
 #include "eval/pawns.h"
 
-#include <cstring>
-
 #include "eval/bit_tables.h"
 #include "eval/weights.h"
-#include "shell/output.h"
 
 void pawn_settings_read() { pawn_structure_weight = weight_option_read("Pawn Structure"); }
-
-void pawn_table_zero(pawn_table& table) { std::memset(table.entries, 0, sizeof(pawn_entry) * table.size); }
-
-void pawn_table_allocate(pawn_table& table) {
-  if (table.entries == nullptr)
-    table.entries = static_cast<pawn_entry*>(my_malloc(sizeof(pawn_entry) * pawn_table_slots));
-  table.size = pawn_table_slots;
-  table.mask = pawn_table_slots - 1;
-  pawn_table_zero(table);
-}
 
 namespace {
 

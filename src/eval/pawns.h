@@ -41,9 +41,6 @@ constexpr uint32_t pawn_table_slots = 16384;
 
 // Reads "Pawn Structure".
 void pawn_settings_read();
-// Allocates the table's entries on the first call; every call empties them.
-void pawn_table_allocate(pawn_table& table);
-void pawn_table_zero(pawn_table& table);
 
 // Computes every field but key_high from the position's pawns.
 void pawn_compute(pawn_entry& entry, const position& pos);

@@ -4,53 +4,23 @@
 // these on small machines.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "dual/engine_checks.h"
 #include "dual/thread_activity.h"
 #include "support/search_session.h"
 
 namespace {
 
-using kelm_test::bestmove_of;
+using dual_test::count_starting;
+using dual_test::expect_clean_quit;
+using dual_test::expect_one_legal_answer;
+using dual_test::final_statistics;
+using dual_test::middlegame;
+using dual_test::pause_ms;
 using kelm_test::engine_under_test;
 using kelm_test::info_field;
-using kelm_test::move_is_legal;
-using kelm_test::starts_with;
-
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-const char middlegame[] = "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7";
-
-int count_starting(const std::vector<std::string>& lines, const std::string& prefix) {
-  int n = 0;
-  for (const std::string& line : lines) n += starts_with(line, prefix) ? 1 : 0;
-  return n;
-}
-
-// Exactly one "bestmove", the last line, with a legal move.
-void expect_one_legal_answer(const std::vector<std::string>& lines, const std::string& position_line) {
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(count_starting(lines, "bestmove "), 1);
-  const std::string best = bestmove_of(lines.back());
-  ASSERT_FALSE(best.empty()) << "no bestmove; last line: " << lines.back();
-  EXPECT_TRUE(move_is_legal(position_line, best)) << lines.back() << " in " << position_line;
-}
-
-void expect_clean_quit(engine_under_test& engine) {
-  engine.send("quit");
-  EXPECT_EQ(engine.child().wait_exit(kelm_test::reply_ms), 0);
-  EXPECT_EQ(engine.child().error_text(), "");
-}
-
-// The final statistics line, sent just before "bestmove".
-std::string final_statistics(const std::vector<std::string>& lines) {
-  for (std::size_t i = lines.size(); i-- > 0;)
-    if (starts_with(lines[i], "info time ") && lines[i].find(" cpuload ") != std::string::npos) return lines[i];
-  return "";
-}
 
 class ManyThreads : public ::testing::TestWithParam<int> {
  protected:

@@ -122,10 +122,7 @@ void settings_reload() {
   evaluation_weights_reread();
   pst_build();
   evaluation_settings_read();
-  for (eval_tables& t : thread_tables) {
-    material_table_zero(t.material);
-    pawn_table_zero(t.pawns);
-  }
+  for (eval_tables& t : thread_tables) eval_tables_prepare(t);
 }
 
 option_override::option_override(std::initializer_list<std::pair<const char*, const char*>> values) {
