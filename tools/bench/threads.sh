@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # What more search threads buy, side by side in one run: "kelm_bench bench DEPTH T"
 # for every thread count T in turn (1, 2, 4, 8, 1, 2, ...), then for each count the
-# median speed over all threads (nodes per second) and its ratio to one thread, the
-# median time of the main thread to the fixed depth summed over the bench positions
-# and its ratio, and the geometric mean over the positions of the per-position
-# speed-up to the depth (which no single position that happens to explode can
-# dominate). The one-thread signature is printed with it. Then, with kelm from the
+# median speed of all threads together (nodes per second over the whole bench) and
+# the median time of the main thread to the fixed depth summed over the bench
+# positions, each with its ratio to one thread, and the same two ratios as geometric
+# means over the positions (which no single position whose search happens to
+# explode can dominate). The one-thread signature is printed with it. Then, with kelm from the
 # same directory at the largest count: the processor time an idle engine uses over
 # ten seconds, and the time from "stop" to "bestmove" of infinite searches.
 # BUILD is a build directory or a kelm_bench program (default build).
@@ -54,34 +54,46 @@ for ((run = 1; run <= runs; ++run)); do
   done
 done
 
-# Per-position milliseconds of one output file, one per line in bench order.
-position_ms() { awk '$1 ~ /^[0-9]+$/ { for (i = 1; i < NF; ++i) if ($i == "ms") { print $(i + 1); break } }' "$1"; }
+# Per-position "milliseconds nodes" of one output file, one line each in bench order.
+position_figures() {
+  awk '$1 ~ /^[0-9]+$/ { for (i = 1; i < NF; ++i) if ($i == "ms") { print $(i + 1), $(i - 1); break } }' "$1"
+}
+
+# The median of each line's numbers (tab-separated).
+row_medians() {
+  awk '{
+      n = split($0, v, "\t")
+      for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; --j) { x = v[j]; v[j] = v[j - 1]; v[j - 1] = x }
+      print (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }'
+}
 
 echo
-printf '%7s  %12s  %7s  %12s  %7s  %14s\n' threads "median nps" "x nps" "time to d$depth" "x time" "geo-mean x time"
+printf '%7s  %12s  %7s  %13s  %7s  %15s  %16s\n' threads "median nps" "x nps" "time to d$depth" "x time" \
+  "geo-mean x nps" "geo-mean x time"
 base_nps=""
 base_seconds=""
 for t in "${count_list[@]}"; do
   nps=$(for ((run = 1; run <= runs; ++run)); do awk '$1 == "nps" { print $2 }' "$work/run$run.t$t"; done | median)
   seconds=$(for ((run = 1; run <= runs; ++run)); do awk '$1 == "seconds" { print $2 }' "$work/run$run.t$t"; done | median)
-  # The per-position median time over the runs, then the geometric mean of the speed-ups.
-  for ((run = 1; run <= runs; ++run)); do position_ms "$work/run$run.t$t" >"$work/ms$run.t$t"; done
-  paste "$work"/ms*.t"$t" | awk '{
-      n = split($0, v, "\t")
-      for (i = 2; i <= n; ++i) for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; --j) { x = v[j]; v[j] = v[j - 1]; v[j - 1] = x }
-      print (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-    }' >"$work/median.t$t"
+  # Each position's median time and node count over the runs.
+  for ((run = 1; run <= runs; ++run)); do
+    position_figures "$work/run$run.t$t" | awk '{ print $1 > "'"$work/ms$run.t$t"'"; print $2 > "'"$work/nodes$run.t$t"'" }'
+  done
+  paste "$work"/ms*.t"$t" | row_medians >"$work/ms.t$t"
+  paste "$work"/nodes*.t"$t" | row_medians >"$work/nodes.t$t"
   if [ -z "$base_nps" ]; then
     base_nps=$nps
     base_seconds=$seconds
-    geo=1
-  else
-    # Positions under 5 ms at one thread say more about the clock than the search.
-    geo=$(paste "$work/median.t1" "$work/median.t$t" |
-      awk '$1 >= 5 && $2 > 0 { s += log($1 / $2); ++n } END { printf "%.2f", n ? exp(s / n) : 0 }')
   fi
-  awk -v t="$t" -v n="$nps" -v s="$seconds" -v bn="$base_nps" -v bs="$base_seconds" -v g="$geo" \
-    'BEGIN { printf "%7d  %12.0f  %7.2f  %11.2fs  %7.2f  %14s\n", t, n, n / bn, s, bs / s, g }'
+  # Geometric means over the positions, leaving out those under 5 ms at one thread,
+  # which say more about the clock than about the search.
+  geo_nps=$(paste "$work/ms.t1" "$work/nodes.t1" "$work/ms.t$t" "$work/nodes.t$t" | awk '$1 >= 5 && $2 > 0 && $3 > 0 && $4 > 0 {
+      s += log(($4 / $3) / ($2 / $1)); ++n } END { printf "%.2f", n ? exp(s / n) : 0 }')
+  geo_time=$(paste "$work/ms.t1" "$work/ms.t$t" | awk '$1 >= 5 && $2 > 0 { s += log($1 / $2); ++n }
+      END { printf "%.2f", n ? exp(s / n) : 0 }')
+  awk -v t="$t" -v n="$nps" -v s="$seconds" -v bn="$base_nps" -v bs="$base_seconds" -v gn="$geo_nps" -v gt="$geo_time" \
+    'BEGIN { printf "%7d  %12.0f  %7.2f  %12.2fs  %7.2f  %15s  %16s\n", t, n, n / bn, s, bs / s, gn, gt }'
 done
 echo "signature at one thread: nodes $(awk '$1 == "nodes" { print $2 }' "$work/run1.t1") (depth $depth)"
 
@@ -91,6 +103,7 @@ most=${count_list[-1]}
 [ -x "$engine" ] || { echo "threads.sh: $engine not found: no idle and stop figures" >&2; exit 0; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 coproc KELM { cd "$work" && exec "$engine"; }
+engine_pid=$KELM_PID
 to_engine() { echo "$1" >&"${KELM[1]}"; }
 wait_for() { local line; while read -r line <&"${KELM[0]}"; do [[ $line == "$1"* ]] && return 0; done; return 1; }
 to_engine "setoption name Threads value $most"
@@ -100,7 +113,7 @@ wait_for readyok
 to_engine "position startpos moves e2e4 e7e5 g1f3 b8c6"
 to_engine "go depth 10"
 wait_for bestmove
-ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$KELM_PID/stat"; }
+ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$engine_pid/stat"; }
 before=$(ticks)
 sleep 10
 after=$(ticks)
@@ -117,6 +130,6 @@ for ((i = 0; i < 10; ++i)); do
   latencies+=($(($(now_ms) - start)))
 done
 to_engine "quit"
-wait "$KELM_PID" 2>/dev/null || true
+wait "$engine_pid" 2>/dev/null || true
 printf 'stop to bestmove with %s threads, ms: %s; median %s\n' "$most" "${latencies[*]}" \
   "$(printf '%s\n' "${latencies[@]}" | median)"
