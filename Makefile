@@ -66,7 +66,7 @@ test-tsan: deps
 	cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build build-tsan -j $(JOBS)
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L dual
+	  ctest --test-dir build-tsan --output-on-failure -j $(JOBS) --timeout 900 -L dual -E Slow
 
 # Copies what `make` built; run `make` first (as yourself), then `sudo make install`.
 install:

@@ -15,7 +15,9 @@
 #   --concurrency N    games at the same time (default 6)
 #   --tc LIST          comma-separated time controls (default 1+0.01,2+0.05,10+0.1)
 #   --pairs LIST       comma-separated: selfplay (kelm against kelm), dual (kelm_dual
-#                      against kelm) (default selfplay,dual)
+#                      against kelm), threads (kelm against kelm, each starting at a
+#                      random "Threads" from 1 to 8 that odd lines change between
+#                      moves) (default selfplay,dual)
 #   --odd-lines P      chance per move of an odd exchange (default 0.2; 0 for none)
 #   --book-dir DIR     the engines' working directory, where their book is (default none)
 #   --out DIR          keeps every run's output and PGN there (default a temporary
@@ -81,7 +83,11 @@ for tc in "${tc_list[@]}"; do
     case "$pair" in
       selfplay) engines=(--engine "$build/kelm") ;;
       dual) engines=(--engine "$build/kelm_dual" --engine "$build/kelm") ;;
-      *) echo "soak.sh: unknown pairing $pair (selfplay or dual)" >&2; exit 2 ;;
+      threads)
+        engines=(--engine "$build/kelm" option.Threads=$((RANDOM % 8 + 1))
+                 --engine "$build/kelm" option.Threads=$((RANDOM % 8 + 1)))
+        for count in 1 2 3 4 5 6 7 8; do engines+=(--odd-setoption "Threads=$count"); done ;;
+      *) echo "soak.sh: unknown pairing $pair (selfplay, dual or threads)" >&2; exit 2 ;;
     esac
     name="$pair-$tc"
     args=("${engines[@]}" --games "$games" --concurrency "$concurrency" --tc "$tc" --odd-lines "$odd"

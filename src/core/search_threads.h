@@ -1,9 +1,10 @@
-// How many search threads there are: the bound that per-thread tables of every module are
-// sized by, and the number this program runs (set once by the program's entry).
+// How many search threads there are: the bound of the "Threads" option, and the number of
+// threads (each with its own record) the engine has made.
 #pragma once
 
-// Most search threads any program runs.
-constexpr int max_search_threads = 2;
+// Most search threads the "Threads" option allows.
+constexpr int max_search_threads = 64;
 
-// Number of search threads of this program: 1 in kelm, 2 in kelm_dual.
+// Number of search threads made (records and helpers), 0 before the one-time
+// initialisation; changed only while no search runs.
 extern int search_thread_count;

@@ -160,9 +160,9 @@ bool lone_pawn_drawn(square pawn, square strong_king, square weak_king, bool def
   return file_of(strong_king) == file_a && file_of(weak_king) == file_c && rank_of(weak_king) > pawn_rank;
 }
 
-bool draw_recognise(const position& pos, int thread) {
+bool draw_recognise(const position& pos, const eval_tables& tables) {
   material_entry entry;
-  material_probe(entry, pos, thread);
+  material_probe(entry, pos, tables.material);
   if ((entry.draw_flags & draw_flag_recognisable) == 0) return false;
   switch (entry.ending_code) {
     case 1:

@@ -4,15 +4,14 @@
 
 #include "board/geometry.h"
 #include "board/position.h"
-#include "eval/material.h"
-#include "eval/pawns.h"
+#include "eval/eval_tables.h"
 
 // Square colour (0 or 1) of a playing square.
 constexpr int square_colour(square q) { return (q ^ (q >> 4)) & 1; }
 
 // Whether the position is a dead draw by its material code (bare kings, a lone minor piece,
 // drawn king-and-pawn endings, same-coloured bishops, the wrong rook-pawn bishop).
-bool draw_recognise(const position& pos, int thread);
+bool draw_recognise(const position& pos, const eval_tables& tables);
 
 // King and pawn against king with the pawn on the a- to d-file moving up the board.
 bool lone_pawn_drawn(square pawn, square strong_king, square weak_king, bool defender_to_move);

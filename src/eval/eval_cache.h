@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "core/search_threads.h"
 
 struct eval_cache_entry {
   uint64_t key;          // the position's hash; 0 in an unused slot
@@ -27,16 +26,17 @@ struct eval_cache {
   eval_cache_entry entries[eval_cache_slots];
 };
 
-extern eval_cache eval_caches[max_search_threads];
 // Raised whenever a setting the evaluation reads changes; a thread's cache built under an older
 // value is emptied by its own thread before its next lookup.
 extern std::atomic<uint32_t> eval_settings_generation;
 
 void eval_cache_invalidate();
 
+// Empties every slot; entries are computed under the settings of the current generation.
+void eval_cache_zero(eval_cache& cache);
+
 // The thread's slot for the position, emptied first when the settings changed since it was filled.
-inline eval_cache_entry& eval_cache_slot(const position& pos, int thread) {
-  eval_cache& cache = eval_caches[thread];
+inline eval_cache_entry& eval_cache_slot(const position& pos, eval_cache& cache) {
   const uint32_t generation = eval_settings_generation.load(std::memory_order_relaxed);
   if (cache.generation != generation) {
     for (eval_cache_entry& entry : cache.entries) entry = eval_cache_entry{};
@@ -44,4 +44,3 @@ inline eval_cache_entry& eval_cache_slot(const position& pos, int thread) {
   }
   return cache.entries[pos.hash & (eval_cache_slots - 1)];
 }
-

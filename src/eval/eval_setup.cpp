@@ -7,9 +7,7 @@
 
 void evaluation_prepare() {
   pawn_settings_read();
-  pawn_tables_allocate();
   material_settings_read();
-  material_tables_allocate();
   pst_build();
   king_zone_build();
   evaluation_setup();

@@ -1,8 +1,8 @@
 // Building the evaluation's tables and settings from the options.
 #pragma once
 
-// One-time initialisation: pawn and material settings and tables (one per search thread),
-// the piece-square tables and the evaluation settings, in that order.
+// One-time initialisation: pawn and material settings, the piece-square tables and the
+// evaluation settings, in that order (each search thread's caches come with its record).
 void evaluation_prepare();
 
 // After a "setoption": re-reads the pawn-structure and material weights and the exchange bonus

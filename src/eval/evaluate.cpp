@@ -193,10 +193,10 @@ void score_pieces(const position& pos, const material_entry& material, const paw
   endgame += weight_apply(side_endgame[white] - side_endgame[black], piece_activity_weight);
 }
 
-int evaluate(const position& pos, int alpha, int beta, int thread) {
+int evaluate(const position& pos, int alpha, int beta, eval_tables& tables) {
   // A cached entry answers when it holds what this window needs: the partial score when the
   // lazy exit applies to it, else the full score.
-  eval_cache_entry& cached = eval_cache_slot(pos, thread);
+  eval_cache_entry& cached = eval_cache_slot(pos, tables.cache);
   const bool lazy_allowed = lazy_eval && pos.piece_list_len[white] > 3 && pos.piece_list_len[black] > 3;
   if (cached.key == pos.hash) {
     if (cached.lazy_allowed && (cached.partial - lazy_eval_margin >= beta || cached.partial + lazy_eval_margin <= alpha))
@@ -208,13 +208,13 @@ int evaluate(const position& pos, int alpha, int beta, int thread) {
   };
 
   material_entry material;
-  material_probe(material, pos, thread);
+  material_probe(material, pos, tables.material);
   int opening = material.opening_score + pos.pst_opening;
   int endgame = material.endgame_score + pos.pst_endgame;
   int factor[2] = {material.scale_factor[white], material.scale_factor[black]};
 
   pawn_entry pawns;
-  pawn_probe(pawns, pos, thread);
+  pawn_probe(pawns, pos, tables.pawns);
   opening += pawns.opening_score;
   endgame += pawns.endgame_score;
 

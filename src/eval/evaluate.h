@@ -6,8 +6,7 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "eval/material.h"
-#include "eval/pawns.h"
+#include "eval/eval_tables.h"
 
 // Largest magnitude of a static score; above it the search reads mate scores.
 constexpr int evaluation_bound = 29744;
@@ -29,9 +28,9 @@ inline constexpr std::array<std::array<int32_t, 64>, 2> outpost_bonus = [] {
 inline constexpr std::array<int32_t, 16> activity_bonus = {0, 2, 5, 8, 12, 15, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20};
 
 // Score in centipawns for the side to move, within -evaluation_bound..evaluation_bound. Far
-// outside the window alpha..beta it may return a cheaper estimate. The thread number selects
-// the material and pawn tables.
-int evaluate(const position& pos, int alpha, int beta, int thread);
+// outside the window alpha..beta it may return a cheaper estimate. The tables are the calling
+// thread's own caches.
+int evaluate(const position& pos, int alpha, int beta, eval_tables& tables);
 
 // The blend of the two sums by the game phase (0 opening .. 256 endgame).
 constexpr int phase_blend(int opening, int endgame, int phase) {

@@ -1,4 +1,4 @@
-// The shape of the per-thread material and pawn tables: a direct-mapped, always-replace table
+// The shape of a search thread's material and pawn tables: a direct-mapped, always-replace table
 // indexed by the low 32 bits of a 64-bit key and matched against its high 32 bits, which the
 // entry keeps in key_high.
 #pragma once
@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/output.h"
-#include "core/search_threads.h"
 
 template <typename Entry>
 struct keyed_table {
@@ -16,21 +15,13 @@ struct keyed_table {
   uint32_t mask;
 };
 
+// Allocates the entries on the first call; every call empties them.
 template <typename Entry>
-void keyed_table_zero(keyed_table<Entry>& table) {
-  std::memset(table.entries, 0, sizeof(Entry) * table.size);
-}
-
-// Allocates and clears the table of every search thread (once; a second call only clears).
-template <typename Entry>
-void keyed_tables_allocate(keyed_table<Entry>* tables, uint32_t slots) {
-  for (int thread = 0; thread < search_thread_count; ++thread) {
-    keyed_table<Entry>& table = tables[thread];
-    if (table.entries == nullptr) table.entries = static_cast<Entry*>(my_malloc(sizeof(Entry) * slots));
-    table.size = slots;
-    table.mask = slots - 1;
-    keyed_table_zero(table);
-  }
+void keyed_table_prepare(keyed_table<Entry>& table, uint32_t slots) {
+  if (table.entries == nullptr) table.entries = static_cast<Entry*>(my_malloc(sizeof(Entry) * slots));
+  table.size = slots;
+  table.mask = slots - 1;
+  std::memset(table.entries, 0, sizeof(Entry) * slots);
 }
 
 // The entry for the key, copied out; on a miss compute(entry) fills it and it is stored.

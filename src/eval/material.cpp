@@ -6,16 +6,10 @@
 #include "eval/weights.h"
 #include "shell/options.h"
 
-material_table material_tables[max_search_threads];
-
 void material_settings_read() {
   material_weight = weight_option_read("Material");
   exchange_bonus = option_read_spin("Kelm Exchange Bonus");
 }
-
-void material_table_zero(int thread) { keyed_table_zero(material_tables[thread]); }
-
-void material_tables_allocate() { keyed_tables_allocate(material_tables, material_table_slots); }
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "core/search_threads.h"
 #include "eval/keyed_table.h"
 
 // One cached material configuration (16 bytes).
@@ -43,20 +42,15 @@ enum ending_code_value : uint8_t {
 // One thread's table.
 using material_table = keyed_table<material_entry>;
 
-extern material_table material_tables[max_search_threads];
-
 constexpr uint32_t material_table_slots = 256;
 
 // Reads "Material" and "Kelm Exchange Bonus".
 void material_settings_read();
-// Allocates and clears the table of every search thread (once; a second call only clears).
-void material_tables_allocate();
-void material_table_zero(int thread);
 
 // Computes every field but key_high from the position's kind counts.
 void material_compute(material_entry& entry, const position& pos);
 
 // The thread's entry for the position, computed and stored on a miss.
-inline void material_probe(material_entry& entry, const position& pos, int thread) {
-  keyed_probe(entry, material_tables[thread], pos.material_hash, [&](material_entry& computed) { material_compute(computed, pos); });
+inline void material_probe(material_entry& entry, const position& pos, const material_table& table) {
+  keyed_probe(entry, table, pos.material_hash, [&](material_entry& computed) { material_compute(computed, pos); });
 }

@@ -3,13 +3,7 @@
 #include "eval/bit_tables.h"
 #include "eval/weights.h"
 
-pawn_table pawn_tables[max_search_threads];
-
 void pawn_settings_read() { pawn_structure_weight = weight_option_read("Pawn Structure"); }
-
-void pawn_table_zero(int thread) { keyed_table_zero(pawn_tables[thread]); }
-
-void pawn_tables_allocate() { keyed_tables_allocate(pawn_tables, pawn_table_slots); }
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "board/position.h"
-#include "core/search_threads.h"
 #include "eval/keyed_table.h"
 
 // One cached pawn configuration (16 bytes).
@@ -35,20 +34,15 @@ constexpr int32_t rank_interpolate(int32_t minimum, int32_t maximum, int32_t sca
 // One thread's table.
 using pawn_table = keyed_table<pawn_entry>;
 
-extern pawn_table pawn_tables[max_search_threads];
-
 constexpr uint32_t pawn_table_slots = 16384;
 
 // Reads "Pawn Structure".
 void pawn_settings_read();
-// Allocates and clears the table of every search thread (once; a second call only clears).
-void pawn_tables_allocate();
-void pawn_table_zero(int thread);
 
 // Computes every field but key_high from the position's pawns.
 void pawn_compute(pawn_entry& entry, const position& pos);
 
 // The thread's entry for the position, computed and stored on a miss.
-inline void pawn_probe(pawn_entry& entry, const position& pos, int thread) {
-  keyed_probe(entry, pawn_tables[thread], pos.pawn_hash, [&](pawn_entry& computed) { pawn_compute(computed, pos); });
+inline void pawn_probe(pawn_entry& entry, const position& pos, const pawn_table& table) {
+  keyed_probe(entry, table, pos.pawn_hash, [&](pawn_entry& computed) { pawn_compute(computed, pos); });
 }

@@ -40,8 +40,7 @@ static_assert(std::is_trivially_destructible_v<check_set>);
 
 // Copies the root moves, zeroes and starts the clock, resets the ordering tables and
 // orders the root list: everything a thread does before its first iteration.
-void driver_prepare(int thread) {
-  thread_context& context = thread_contexts[thread];
+void driver_prepare(thread_context& context) {
   context.root.list.count = root_moves.count;
   std::copy_n(root_moves.moves, root_moves.count, context.root.list.moves);
   std::copy_n(root_moves.scores, root_moves.count, context.root.list.scores);
@@ -51,26 +50,26 @@ void driver_prepare(int thread) {
   timer = search_timer{};
   search_timer_start(context.progress);
 
-  history_reset(thread);
-  search_prepare(context.root.list, context.pos, thread);
+  history_reset(context);
+  context.check_floor = 1 - current_settings.check_plies;
+  search_prepare(context.root.list, context.pos, context);
 }
 
-// The helper thread deepens without lines of its own and stops only when told to.
-void driver_iterate_helper(int thread) {
-  thread_context& context = thread_contexts[thread];
+// A helper thread deepens without lines of its own and stops only when told to.
+void driver_iterate_helper(thread_context& context) {
+  context.progress.multipv_index = 0;
   for (int depth = 1; depth <= max_iteration_depth; ++depth) {
     context.progress.iteration_depth = depth;
     context.control.may_stop = true;
     copy_root_position(context);
-    search_root(context.root.list, context.pos, depth, depth <= 1, thread);
-    search_figures_update(thread);
+    search_root(context.root.list, context.pos, depth, depth <= 1, context);
+    search_figures_update(context);
   }
 }
 
 // The main thread: iterative deepening with one pass per principal variation, the
 // reports, and the decision between passes whether the search has done enough.
-void driver_iterate_main() {
-  thread_context& context = thread_contexts[0];
+void driver_iterate_main(thread_context& context) {
   search_progress& progress = context.progress;
   root_state& state = context.root.state;
   const search_limits& lim = current_limits;
@@ -87,12 +86,14 @@ void driver_iterate_main() {
       state.best_changed = false;
       copy_root_position(context);
 
-      search_root(context.root.list, context.pos, depth, depth <= 1, 0);
-      search_figures_update(0);
+      search_root(context.root.list, context.pos, depth, depth <= 1, context);
+      search_figures_update(context);
 
-      if (k == last_line)
+      if (k == last_line) {
+        const int64_t nodes = search_nodes_total(context);
         protocol_print_line("info depth %d seldepth %d time %.0f nodes %" PRId64 " nps %.0f", depth, progress.seldepth,
-                            progress.elapsed * 1000.0, progress.nodes, progress.speed);
+                            progress.elapsed * 1000.0, nodes, search_speed(nodes, progress.elapsed));
+      }
 
       context.control.may_stop = true;
       const move_list& list = context.root.list;
@@ -123,12 +124,12 @@ void driver_iterate_main() {
 
 // Kept out of line so that no frame of the iterations shares search_thread_run's
 // frame, whose locals a jump back to the abort point would leave indeterminate.
-[[gnu::noinline]] void driver_run(int thread) {
-  driver_prepare(thread);
-  if (thread == 0)
-    driver_iterate_main();
+[[gnu::noinline]] void driver_run(thread_context& context) {
+  driver_prepare(context);
+  if (context.number == 0)
+    driver_iterate_main(context);
   else
-    driver_iterate_helper(thread);
+    driver_iterate_helper(context);
 }
 
 bool move_starts_earlier_line(const thread_context& context, int lines, move m) {
@@ -139,7 +140,7 @@ bool move_starts_earlier_line(const thread_context& context, int lines, move m) 
 
 }  // namespace
 
-void search_prepare(move_list& list, position& pos, int thread) {
+void search_prepare(move_list& list, position& pos, thread_context& context) {
   // Ascending move code first: the order every later score ties fall back on.
   for (int i = 0; i < list.count; ++i) {
     const move m = list.moves[i];
@@ -150,21 +151,18 @@ void search_prepare(move_list& list, position& pos, int thread) {
 
   tt_probe_result hit{};
   const move tt_move = tt_probe(pos.hash, hit) ? hit.best : move_none;
-  list_score(list, pos, 0, tt_move, thread);
+  list_score(list, pos, 0, tt_move, context);
   list_sort(list);
 }
 
-void search_thread_run(int thread) {
+void search_thread_run(thread_context& context) {
   // The periodic check abandons the search by jumping back here from any depth.
-  if (setjmp(thread_contexts[thread].control.abort_point) != 0) {
-    search_figures_update(thread);
-    return;
-  }
-  driver_run(thread);
+  if (setjmp(context.control.abort_point) == 0) driver_run(context);
+  search_figures_update(context);
+  context.progress.nodes_shared.store(context.progress.nodes, std::memory_order_relaxed);
 }
 
-int search_root(move_list& list, position& pos, int depth, bool first_iteration, int thread) {
-  thread_context& context = thread_contexts[thread];
+int search_root(move_list& list, position& pos, int depth, bool first_iteration, thread_context& context) {
   search_progress& progress = context.progress;
   root_state& state = context.root.state;
   const int k = progress.multipv_index;
@@ -187,8 +185,8 @@ int search_root(move_list& list, position& pos, int depth, bool first_iteration,
     state.move_index = i;
     state.move_count = list.count;
 
-    if (thread == 0) {
-      search_figures_update(0);
+    if (context.number == 0) {
+      search_figures_update(context);
       if (progress.elapsed >= 1.0) {
         char text[8];
         move_to_text(m, text, sizeof text);
@@ -207,23 +205,23 @@ int search_root(move_list& list, position& pos, int depth, bool first_iteration,
     const int alpha_before = alpha;
     int value;
     if (first_iteration || best == value_none) {
-      value = -search_node(pos, -value_mate, -alpha, new_depth, 1, child_pv, node_pv, extended, thread);
+      value = -search_node(pos, -value_mate, -alpha, new_depth, 1, child_pv, node_pv, extended, context);
       if (value <= alpha || value >= value_mate) {
         state.best_changed = true;
         state.easy_move = false;
         state.stop_soon = false;
-        report_currmove(thread);
+        report_currmove(context);
         if (value <= alpha) alpha = -value_mate;
-        value = -search_node(pos, -value_mate, value_mate, new_depth, 1, child_pv, node_pv, extended, thread);
+        value = -search_node(pos, -value_mate, value_mate, new_depth, 1, child_pv, node_pv, extended, context);
       }
     } else {
-      value = -search_node(pos, -alpha - 1, -alpha, new_depth, 1, child_pv, node_cut, extended, thread);
+      value = -search_node(pos, -alpha - 1, -alpha, new_depth, 1, child_pv, node_cut, extended, context);
       if (value > alpha) {
         state.best_changed = true;
         state.easy_move = false;
         state.stop_soon = false;
-        report_currmove(thread);
-        value = -search_node(pos, -value_mate, -alpha, new_depth, 1, child_pv, node_pv, extended, thread);
+        report_currmove(context);
+        value = -search_node(pos, -value_mate, -alpha, new_depth, 1, child_pv, node_pv, extended, context);
       }
     }
     board_unmake_move(pos, m, undo);
@@ -244,7 +242,7 @@ int search_root(move_list& list, position& pos, int depth, bool first_iteration,
           ++n;
         }
         line.pv[n + 1] = 0;
-        report_line(thread);
+        report_line(context);
       }
       best = value;
       if (value > alpha) {

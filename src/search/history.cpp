@@ -6,8 +6,7 @@
 #include "search/move_picker.h"
 #include "search/thread_records.h"
 
-void history_reset(int thread) {
-  thread_context& context = thread_contexts[thread];
+void history_reset(thread_context& context) {
   std::memset(context.killers, 0, sizeof context.killers);
   std::memset(context.history_score, 0, sizeof context.history_score);
   for (int i = 0; i < history_entries; ++i) {
@@ -16,15 +15,15 @@ void history_reset(int thread) {
   }
 }
 
-void killer_update(int thread, int height, move m) {
-  uint16_t* killers = thread_contexts[thread].killers[height];
+void killer_update(thread_context& context, int height, move m) {
+  uint16_t* killers = context.killers[height];
   if (killers[0] == m) return;
   killers[1] = killers[0];
   killers[0] = m;
 }
 
-void history_bonus(int thread, const position& pos, move m, int depth) {
-  uint16_t* score = thread_contexts[thread].history_score;
+void history_bonus(thread_context& context, const position& pos, move m, int depth) {
+  uint16_t* score = context.history_score;
   const int index = history_index(pos, m);
   const int value = score[index] + depth * depth;
   score[index] = uint16_t(value < 65535 ? value : 65535);
@@ -45,18 +44,16 @@ void tries_halve_if_full(thread_context& context, int index) {
 
 }  // namespace
 
-void history_credit(int thread, const position& pos, move m) {
+void history_credit(thread_context& context, const position& pos, move m) {
   if (move_is_tactical(pos, m)) return;
-  thread_context& context = thread_contexts[thread];
   const int index = history_index(pos, m);
   ++context.history_hits[index];
   ++context.history_tries[index];
   tries_halve_if_full(context, index);
 }
 
-void history_debit(int thread, const position& pos, move m) {
+void history_debit(thread_context& context, const position& pos, move m) {
   if (move_is_tactical(pos, m)) return;
-  thread_context& context = thread_contexts[thread];
   const int index = history_index(pos, m);
   ++context.history_tries[index];
   tries_halve_if_full(context, index);

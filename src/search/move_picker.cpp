@@ -24,9 +24,8 @@ bool killer_is_playable(position& pos, move m) {
   return move_is_pseudo_legal(m, pos);
 }
 
-void list_score(move_list& list, position& pos, int height, move tt_move, int thread) {
+void list_score(move_list& list, position& pos, int height, move tt_move, const thread_context& context) {
   if (list.count < 2) return;
-  const thread_context& context = thread_contexts[thread];
   const move killer_1 = context.killers[height][0];
   const move killer_2 = context.killers[height][1];
   for (int i = 0; i < list.count; ++i) {
@@ -54,9 +53,8 @@ void list_score_quiesce(move_list& list, position& pos) {
   }
 }
 
-void picker_init(move_picker& picker, position& pos, const check_set& checkers, int /*depth*/, int height,
-                 move tt_move, int thread) {
-  const thread_context& context = thread_contexts[thread];
+void picker_init(move_picker& picker, position& pos, const check_set& checkers, int /*depth*/, int height, move tt_move,
+                 const thread_context& context) {
   picker.tt_move = tt_move;
   picker.killer_1 = context.killers[height][0];
   picker.killer_2 = context.killers[height][1];
@@ -69,7 +67,7 @@ void picker_init(move_picker& picker, position& pos, const check_set& checkers, 
   picker.bad_captures.count = 0;
   if (checkers.count > 0) {
     movegen_evasions(picker.list, pos, checkers, true, false);
-    list_score(picker.list, pos, height, tt_move, thread);
+    list_score(picker.list, pos, height, tt_move, context);
     list_sort(picker.list);
     picker.list_kind = stage_evasions;
     picker.stage_index = stage_start_evasions + 1;
@@ -83,7 +81,7 @@ void picker_init(move_picker& picker, position& pos, const check_set& checkers, 
 namespace {
 
 // Fills the list for the next stage; false when the picker has no more stages.
-bool stage_fill(move_picker& picker, int thread) {
+bool stage_fill(move_picker& picker, const thread_context& context) {
   position& pos = *picker.pos;
   move_list& list = picker.list;
   const int stage = stage_table[picker.stage_index++];
@@ -111,7 +109,7 @@ bool stage_fill(move_picker& picker, int thread) {
       movegen_quiets(list, pos);
       movegen_castles(list, pos);
       if (list.count >= 2) {
-        const uint16_t* history = thread_contexts[thread].history_score;
+        const uint16_t* history = context.history_score;
         for (int i = 0; i < list.count; ++i)
           list.scores[i] = int16_t(history[history_index(pos, list.moves[i])] - 24000);
         list_sort_above(list, -24000);
@@ -129,7 +127,7 @@ bool stage_fill(move_picker& picker, int thread) {
 
 }  // namespace
 
-move picker_next(move_picker& picker, int thread) {
+move picker_next(move_picker& picker, const thread_context& context) {
   position& pos = *picker.pos;
   for (;;) {
     move_list& list = picker.list;
@@ -175,6 +173,6 @@ move picker_next(move_picker& picker, int thread) {
           break;
       }
     }
-    if (!stage_fill(picker, thread)) return 0;
+    if (!stage_fill(picker, context)) return 0;
   }
 }

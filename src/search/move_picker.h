@@ -67,24 +67,23 @@ constexpr int history_value_max = 16384;
 // history_hits * 16384 / history_tries (rounded down) for a move from QUIETS and 16384 for
 // every other move; for a whole limit it is below it exactly when hits * 16384 is below
 // limit * tries, so the test needs no division.
-inline bool picker_history_below(const move_picker& picker, int thread, int limit) {
+inline bool picker_history_below(const move_picker& picker, const thread_context& context, int limit) {
   if (picker.history_slot < 0) return history_value_max < limit;
-  const thread_context& context = thread_contexts[thread];
   return int64_t(context.history_hits[picker.history_slot]) * history_value_max <
          int64_t(limit) * context.history_tries[picker.history_slot];
 }
 
 // Prepares the picker of a node. In check the legal evasions are generated, scored
 // and sorted at once (list.count tells a single-reply node).
-void picker_init(move_picker& picker, position& pos, const check_set& checkers, int depth, int height,
-                 move tt_move, int thread);
+void picker_init(move_picker& picker, position& pos, const check_set& checkers, int depth, int height, move tt_move,
+                 const thread_context& context);
 
 // The next legal move of the node, or 0 when there are no more.
-move picker_next(move_picker& picker, int thread);
+move picker_next(move_picker& picker, const thread_context& context);
 
 // Scores a list in place for the root ordering and the evasions: transposition move,
 // captures by victim and exchange test, killers of the height, quiet moves by history.
-void list_score(move_list& list, position& pos, int height, move tt_move, int thread);
+void list_score(move_list& list, position& pos, int height, move tt_move, const thread_context& context);
 
 // Scores the quiescence evasions: captures by victim, quiet moves -24000.
 void list_score_quiesce(move_list& list, position& pos);

@@ -63,18 +63,17 @@ bool delta_exempt(position& pos, move m) {
 
 }  // namespace
 
-int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int thread) {
-  thread_context& context = thread_contexts[thread];
+int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, thread_context& context) {
   ++context.progress.nodes;
   pv[0] = 0;
   if (height > context.progress.seldepth) context.progress.seldepth = height;
   if (--context.control.poll_countdown <= 0) {
     context.control.poll_countdown += context.control.poll_interval;
-    search_poll(thread);
+    search_poll(context);
   }
 
   if (draw_by_rule(pos)) return 0;
-  if (pos.men_count < 5 && draw_recognise(pos, thread)) return 0;
+  if (pos.men_count < 5 && draw_recognise(pos, context.eval)) return 0;
 
   int bound_value;
   if (mate_distance_prune(pos, height, alpha, beta, bound_value)) return bound_value;
@@ -84,14 +83,14 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
   const bool in_check = checks.count > 0;
   if (in_check) ++depth;  // the evasion node keeps its parent's depth
 
-  if (height >= 255) return evaluate(pos, alpha, beta, thread);
+  if (height >= 255) return evaluate(pos, alpha, beta, context.eval);
 
   const search_settings& settings = current_settings;
   int best;
   int futility_base;
   if (!in_check) {
     if (pos.piece_list_len[pos.side] == 1 && corner_king_stalemate(pos, pos.side)) return 0;
-    best = evaluate(pos, alpha, beta, thread);
+    best = evaluate(pos, alpha, beta, context.eval);
     if (best > alpha) {
       alpha = best;
       if (best >= beta) return best;
@@ -106,7 +105,7 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
   int stage_index;
   if (in_check)
     stage_index = stage_start_q_evasions;
-  else if (depth >= quiesce_check_floor.load(std::memory_order_relaxed))
+  else if (depth >= context.check_floor)
     stage_index = stage_start_q_checks;
   else
     stage_index = stage_start_q_captures;
@@ -170,7 +169,7 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
 
       undo_record undo;
       board_make_move(pos, m, undo);
-      const int value = -quiesce(pos, -beta, -alpha, depth - 1, height + 1, child_pv, thread);
+      const int value = -quiesce(pos, -beta, -alpha, depth - 1, height + 1, child_pv, context);
       board_unmake_move(pos, m, undo);
 
       if (value > best) {

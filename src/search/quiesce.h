@@ -5,10 +5,11 @@
 #include <cstdint>
 
 struct position;
+struct thread_context;
 
 // Value of the position (fail-soft) from the window (alpha, beta); depth is 0 at the
 // first quiescence ply and falls by one per ply. Fills pv (ended by 0).
-int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int thread);
+int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, thread_context& context);
 
 // A pawnless bare king of the colour in a corner with every neighbour square own,
 // off the board or attacked: stalemated unless in check.

@@ -89,11 +89,9 @@ void report_rows_clear() {
   current_pass = secondary_pass{};
 }
 
-void report_line(int thread) {
-  search_figures_update(thread);
+void report_line(thread_context& context) {
+  search_figures_update(context);
   std::lock_guard<std::mutex> guard(report_lock);
-
-  thread_context& context = thread_contexts[thread];
   const search_progress& progress = context.progress;
   const int k = progress.multipv_index;
   const root_line& line = context.lines[k];
@@ -121,7 +119,7 @@ void report_line(int thread) {
     target.seldepth = progress.seldepth;
     target.value = line.value;
     target.time = progress.elapsed * 1000.0;
-    target.nodes = progress.nodes;
+    target.nodes = search_nodes_total(context);
     pv_text(line.pv, target.text, sizeof target.text);
 
     // Lines searched beyond the GUI's count (a strength level's choice) are not shown.
@@ -131,7 +129,7 @@ void report_line(int thread) {
   }
 
   // A line well below the previous pass's value: the search should not stop early.
-  if (thread == 0 && line.depth >= 2) {
+  if (context.number == 0 && line.depth >= 2) {
     root_state& state = context.root.state;
     if (state.last_value - 50 >= line.value) {
       state.value_dropped = true;
@@ -143,10 +141,9 @@ void report_line(int thread) {
   }
 }
 
-void report_currmove(int thread) {
-  if (thread != 0) return;
-  search_figures_update(0);
-  const thread_context& context = thread_contexts[0];
+void report_currmove(thread_context& context) {
+  if (context.number != 0) return;
+  search_figures_update(context);
   if (context.progress.elapsed < 1.0) return;
   char text[8];
   move_to_text(static_cast<move>(context.root.state.move), text, sizeof text);
@@ -158,21 +155,21 @@ void report_best_move() {
   int64_t nodes = 0;
   double speed = 0.0;
   for (int t = 0; t < search_thread_count; ++t) {
-    const root_line& line = thread_contexts[t].lines[0];
-    const root_line& best = thread_contexts[chosen].lines[0];
+    const root_line& line = thread_contexts[t]->lines[0];
+    const root_line& best = thread_contexts[chosen]->lines[0];
     // A helper thread stopped before its first line has no move of this search (its
     // line's depth may still be the last search's).
     const bool has_move = line.move != move_none;
     if (has_move && (line.depth > best.depth || (line.depth == best.depth && line.value > best.value))) chosen = t;
-    nodes += thread_contexts[t].progress.nodes;
-    speed += thread_contexts[t].progress.speed;
+    nodes += thread_contexts[t]->progress.nodes;
+    speed += thread_contexts[t]->progress.speed;
   }
-  const search_progress& main_progress = thread_contexts[0].progress;
+  const search_progress& main_progress = thread_contexts[0]->progress;
   protocol_print_line("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", main_progress.elapsed * 1000.0, nodes,
                       speed, main_progress.load * 1000.0);
   protocol_print_line("info hashfull %.0f", tt_fullness());
 
-  const root_line& line = thread_contexts[chosen].lines[0];
+  const root_line& line = thread_contexts[chosen]->lines[0];
   char best_text[8];
   move_to_text(line.move, best_text, sizeof best_text);
   const move ponder = line.pv[1];

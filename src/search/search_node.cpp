@@ -75,69 +75,65 @@ int64_t monotonic_microseconds() {
   return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
-inline void node_enter(thread_context& context, uint16_t* pv, int height, int thread) {
+inline void node_enter(thread_context& context, uint16_t* pv, int height) {
   ++context.progress.nodes;
   pv[0] = 0;
   if (height > context.progress.seldepth) context.progress.seldepth = height;
   if (--context.control.poll_countdown <= 0) {
     context.control.poll_countdown += context.control.poll_interval;
-    search_poll(thread);
+    search_poll(context);
   }
 }
 
 // The quiet best move of a node earns its killer slot and history; at a cutoff the
 // quiet moves searched before it are debited.
-void ordering_update(int thread, const position& pos, int height, int depth, move best_move, bool cutoff,
+void ordering_update(thread_context& context, const position& pos, int height, int depth, move best_move, bool cutoff,
                      const move* searched, int played) {
   if (best_move == 0 || move_is_tactical(pos, best_move)) return;
-  killer_update(thread, height, best_move);
-  history_bonus(thread, pos, best_move, depth);
+  killer_update(context, height, best_move);
+  history_bonus(context, pos, best_move, depth);
   if (!cutoff) return;
-  for (int i = 0; i < played && searched[i] != best_move; ++i) history_debit(thread, pos, searched[i]);
-  history_credit(thread, pos, best_move);
+  for (int i = 0; i < played && searched[i] != best_move; ++i) history_debit(context, pos, searched[i]);
+  history_credit(context, pos, best_move);
 }
 
 // The quiescence search takes over at depth 0; a principal-variation horizon looks one
 // ply deeper for quiet checks.
-inline int horizon(position& pos, int alpha, int beta, int height, uint16_t* pv, int node_kind, int thread) {
+inline int horizon(position& pos, int alpha, int beta, int height, uint16_t* pv, int node_kind,
+                   thread_context& context) {
   const int check_plies = current_settings.check_plies;
-  const int floor = node_kind == node_pv ? -check_plies : 1 - check_plies;
-  // Both threads of kelm_dual read the floor at every quiescence node: it is written only when
-  // it changes, so that its cache line is not passed between the cores at every horizon.
-  if (quiesce_check_floor.load(std::memory_order_relaxed) != floor)
-    quiesce_check_floor.store(floor, std::memory_order_relaxed);
-  return quiesce(pos, alpha, beta, 0, height, pv, thread);
+  context.check_floor = node_kind == node_pv ? -check_plies : 1 - check_plies;
+  return quiesce(pos, alpha, beta, 0, height, pv, context);
 }
 
 // search_node for a child, with the horizon handled here so that a child at depth 0
 // costs no main-search frame.
 inline int search_child(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int node_kind,
-                        bool extended_capture, int thread) {
-  if (depth <= 0) return horizon(pos, alpha, beta, height, pv, node_kind, thread);
-  return search_node(pos, alpha, beta, depth, height, pv, node_kind, extended_capture, thread);
+                        bool extended_capture, thread_context& context) {
+  if (depth <= 0) return horizon(pos, alpha, beta, height, pv, node_kind, context);
+  return search_node(pos, alpha, beta, depth, height, pv, node_kind, extended_capture, context);
 }
 
 }  // namespace
 
 int search_verify(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, move tt_move,
-                  move& best_move, int thread) {
-  thread_context& context = thread_contexts[thread];
-  node_enter(context, pv, height, thread);
+                  move& best_move, thread_context& context) {
+  node_enter(context, pv, height);
   check_set checks;
   board_checkers(pos, checks);
   move_picker picker;
-  picker_init(picker, pos, checks, depth, height, tt_move, thread);
+  picker_init(picker, pos, checks, depth, height, tt_move, context);
   int best = -32767;
   best_move = 0;
   uint16_t child_pv[pv_capacity];
-  for (move m; (m = picker_next(picker, thread)) != 0;) {
+  for (move m; (m = picker_next(picker, context)) != 0;) {
     bool child_extended;
     const int new_depth = new_depth_for_move(depth, m, pos, false, false, false, child_extended);
     undo_record undo;
     board_make_move(pos, m, undo);
     if (new_depth > 0) tt_prefetch(pos.hash);
     const int value =
-        -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_all, child_extended, thread);
+        -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_all, child_extended, context);
     board_unmake_move(pos, m, undo);
     if (value > best) {
       best = value;
@@ -153,11 +149,10 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
 }
 
 int search_node(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int node_kind,
-                bool extended_capture, int thread) {
-  if (depth <= 0) return horizon(pos, alpha, beta, height, pv, node_kind, thread);
+                bool extended_capture, thread_context& context) {
+  if (depth <= 0) return horizon(pos, alpha, beta, height, pv, node_kind, context);
   const search_settings& settings = current_settings;
-  thread_context& context = thread_contexts[thread];
-  node_enter(context, pv, height, thread);
+  node_enter(context, pv, height);
 
   if (draw_by_rule(pos)) return 0;
 
@@ -179,7 +174,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
         }
       }
     }
-    if (pos.men_count <= 4 && draw_recognise(pos, thread)) return 0;
+    if (pos.men_count <= 4 && draw_recognise(pos, context.eval)) return 0;
   }
 
   int bound_value;
@@ -211,7 +206,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     }
   }
 
-  if (height >= 255) return evaluate(pos, alpha, beta, thread);
+  if (height >= 255) return evaluate(pos, alpha, beta, context.eval);
 
   check_set checks;
   board_checkers(pos, checks);
@@ -222,7 +217,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
   bool have_eval = false;
   auto node_eval = [&]() {
     if (!have_eval) {
-      static_eval = evaluate(pos, alpha, beta, thread);
+      static_eval = evaluate(pos, alpha, beta, context.eval);
       have_eval = true;
     }
     return static_eval;
@@ -244,7 +239,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
       const int null_depth = depth - settings.null_reduction - 1;
       if (null_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
       const int value =
-          -search_child(pos, -beta, -beta + 1, null_depth, height + 1, child_pv, -node_kind, false, thread);
+          -search_child(pos, -beta, -beta + 1, null_depth, height + 1, child_pv, -node_kind, false, context);
       board_unmake_null(pos, undo);
       if (value >= beta) {
         if (!settings.use_verification || depth <= settings.verify_reduction ||
@@ -255,14 +250,14 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
         }
         move verified = 0;
         const int checked = search_verify(pos, alpha, beta, depth - settings.verify_reduction, height, child_pv,
-                                          tt_move, verified, thread);
+                                          tt_move, verified, context);
         if (checked >= beta) {
           best = checked;
           best_move = verified;
           for (int i = 0; (pv[i] = child_pv[i]) != 0; ++i) {
           }
           searched[0] = verified;
-          ordering_update(thread, pos, height, depth, best_move, true, searched, 1);
+          ordering_update(context, pos, height, depth, best_move, true, searched, 1);
           const int bound = (best > entry_alpha ? bound_lower : 0) + (best < beta ? bound_upper : 0);
           tt_store(pos.hash, best_move, depth, bound, tt_value_to_table(best, height));
           return best;
@@ -272,7 +267,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
   } else if (!null_allowed && !pv_node && depth <= 3) {
     // Razoring: far below beta, trust the quiescence search.
     if (node_eval() < beta - 300) {
-      const int value = quiesce(pos, alpha, beta, 0, height, pv, thread);
+      const int value = quiesce(pos, alpha, beta, 0, height, pv, context);
       if (value < beta) return value;
     }
   }
@@ -280,13 +275,13 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
   // Internal iterative deepening finds a first move for a principal-variation node.
   if (pv_node && depth >= 3 && tt_move == 0) {
     const int reduced = depth - 2 < depth / 2 ? depth - 2 : depth / 2;
-    int value = search_node(pos, alpha, beta, reduced, height, child_pv, node_pv, false, thread);
-    if (value <= alpha) value = search_node(pos, -30000, beta, reduced, height, child_pv, node_pv, false, thread);
+    int value = search_node(pos, alpha, beta, reduced, height, child_pv, node_pv, false, context);
+    if (value <= alpha) value = search_node(pos, -30000, beta, reduced, height, child_pv, node_pv, false, context);
     tt_move = child_pv[0];
   }
 
   move_picker picker;
-  picker_init(picker, pos, checks, depth, height, tt_move, thread);
+  picker_init(picker, pos, checks, depth, height, tt_move, context);
   picker.defer_quiet_legality = true;  // many late quiet moves are pruned unmade
   const bool single_reply = in_check && picker.list.count == 1;
 
@@ -298,7 +293,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
   const int history_limit = count_pruning ? 2 * settings.history_threshold / (depth + depth % 2) : 0;
   const bool futility_depth = settings.use_futility && !pv_node && depth <= 5;
   const bool reduction_depth = settings.use_history_pruning && depth >= 3;
-  for (move m; (m = picker_next(picker, thread)) != 0;) {
+  for (move m; (m = picker_next(picker, context)) != 0;) {
     bool child_extended;
     int new_depth = depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
     bool reduced = false;
@@ -315,7 +310,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
                              (reduction_depth && played >= 3);
       if (may_prune && !(!pv_node && move_makes_passed_pawn(pos, m))) {
         // Move-count pruning: late quiet moves with a poor cutoff record.
-        if (count_pruning && played >= depth + 1 && picker_history_below(picker, thread, history_limit)) continue;
+        if (count_pruning && played >= depth + 1 && picker_history_below(picker, context, history_limit)) continue;
         if (unchecked) {
           if (!move_keeps_king_safe(m, pos)) continue;
           unchecked = false;
@@ -354,19 +349,20 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     if (new_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
     int value;
     if (!pv_node) {
-      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, -node_kind, child_extended, thread);
+      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, -node_kind, child_extended, context);
       if (reduced && value >= beta)
-        value = -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, -node_kind, child_extended,
-                             thread);
+        value =
+            -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, -node_kind, child_extended, context);
     } else if (best == -32767) {
-      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
+      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, context);
     } else {
-      value = -search_child(pos, -alpha - 1, -alpha, new_depth, height + 1, child_pv, node_cut, child_extended, thread);
+      value =
+          -search_child(pos, -alpha - 1, -alpha, new_depth, height + 1, child_pv, node_cut, child_extended, context);
       if (value > alpha)
-        value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, thread);
+        value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, context);
       if (reduced && value >= beta)
-        value = -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, node_pv, child_extended,
-                             thread);
+        value =
+            -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, node_pv, child_extended, context);
     }
     board_unmake_move(pos, m, undo);
     searched[played++] = m;
@@ -385,7 +381,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
 
   if (best == -32767) return in_check ? height - 30000 : 0;  // mate or stalemate, not stored
 
-  ordering_update(thread, pos, height, depth, best_move, best >= beta, searched, played);
+  ordering_update(context, pos, height, depth, best_move, best >= beta, searched, played);
   const int bound = (best > entry_alpha ? bound_lower : 0) + (best < beta ? bound_upper : 0);
   tt_store(pos.hash, best_move, depth, bound, tt_value_to_table(best, height));
   return best;

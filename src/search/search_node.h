@@ -11,6 +11,8 @@
 #include "board/position.h"
 #include "board/rays.h"
 
+struct thread_context;
+
 // Node kinds: principal variation (open window), expected cut and expected all node.
 constexpr int node_pv = 0;
 constexpr int node_cut = 1;
@@ -19,12 +21,12 @@ constexpr int node_all = -1;
 // Value of a node (fail-soft) from the window (alpha, beta); fills pv (ended by 0).
 // extended_capture: the move leading here was a capture extended as a recapture.
 int search_node(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int node_kind,
-                bool extended_capture, int thread);
+                bool extended_capture, thread_context& context);
 
 // Plain alpha-beta over one node after a null-move fail-high: no table, no null move,
 // no pruning. best_move receives the move that raised alpha (0 if none).
 int search_verify(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, move tt_move,
-                  move& best_move, int thread);
+                  move& best_move, thread_context& context);
 
 // depth - 1, or depth when the move is extended; extended_out tells whether the
 // recapture rule fired (the child then does not extend its own captures by it).

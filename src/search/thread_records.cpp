@@ -1,12 +1,49 @@
 // The per-thread search records, the shared report rows, and their reset before a search.
 #include "search/thread_records.h"
 
+#include <new>
+
+#include "core/output.h"
 #include "shell/search_limits.h"
 
-thread_context thread_contexts[max_search_threads];
+thread_context* thread_contexts[max_search_threads];
 report_row report_rows[max_multipv_lines];
 std::mutex report_lock;
 move_list root_moves;
+
+namespace {
+
+void thread_record_reset(thread_context& context) {
+  thread_control& control = context.control;
+  control.last_progress_time = 0.0;
+  control.may_stop = false;
+  control.stop_request.store(false);
+  control.finished.store(false);
+  // The main thread's check reads the clock and the input; a helper's only looks at
+  // its stop request, so it looks often enough to follow a stop within a fraction
+  // of a millisecond and the main thread never waits long for it.
+  const int interval = context.number == 0 ? main_poll_interval : helper_poll_interval;
+  control.poll_countdown = interval;
+  control.poll_interval = interval;
+
+  context.root.state = root_state{};
+
+  root_line& line = context.lines[0];
+  line.move = 0;
+  line.value = 0;
+  line.bound = 0;
+  line.pv[0] = 0;
+
+  search_progress& progress = context.progress;
+  progress.seldepth = 0;
+  progress.nodes = 0;
+  progress.nodes_shared.store(0, std::memory_order_relaxed);
+  progress.elapsed = 0.0;
+  progress.speed = 0.0;
+  progress.load = 0.0;
+}
+
+}  // namespace
 
 void search_progress_reset() {
   search_limits& limits = current_limits;
@@ -19,33 +56,27 @@ void search_progress_reset() {
   limits.nodes_are_limited = false;
   limits.node_limit = 0;
 
-  for (int thread = 0; thread < max_search_threads; ++thread) {
-    thread_context& context = thread_contexts[thread];
-    thread_control& control = context.control;
-    control.last_progress_time = 0.0;
-    control.may_stop = false;
-    control.stop_request.store(false);
-    control.finished.store(false);
-    // The main thread's check reads the clock and the input; a helper's only looks at
-    // its stop request, so it looks often enough to follow a stop within a fraction
-    // of a millisecond and the main thread never waits long for it.
-    const int interval = thread == 0 ? main_poll_interval : helper_poll_interval;
-    control.poll_countdown = interval;
-    control.poll_interval = interval;
+  for (int thread = 0; thread < search_thread_count; ++thread) thread_record_reset(*thread_contexts[thread]);
+}
 
-    context.root.state = root_state{};
-
-    root_line& line = context.lines[0];
-    line.move = 0;
-    line.value = 0;
-    line.bound = 0;
-    line.pv[0] = 0;
-
-    search_progress& progress = context.progress;
-    progress.seldepth = 0;
-    progress.nodes = 0;
-    progress.elapsed = 0.0;
-    progress.speed = 0.0;
-    progress.load = 0.0;
+void thread_records_make(int count) {
+  for (int thread = 0; thread < count; ++thread) {
+    if (thread_contexts[thread] != nullptr) continue;
+    // Value-initialised: every field starts at 0, the atomics included.
+    thread_context* context = new (my_malloc(sizeof(thread_context))) thread_context();
+    context->number = thread;
+    eval_tables_prepare(context->eval);
+    thread_record_reset(*context);
+    thread_contexts[thread] = context;
   }
+  search_thread_count = count;
+}
+
+int64_t search_nodes_total(const thread_context& caller) {
+  int64_t nodes = caller.progress.nodes;
+  for (int thread = 0; thread < search_thread_count; ++thread) {
+    const thread_context& other = *thread_contexts[thread];
+    if (&other != &caller) nodes += other.progress.nodes_shared.load(std::memory_order_relaxed);
+  }
+  return nodes;
 }

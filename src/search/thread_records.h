@@ -1,6 +1,7 @@
 // The records of a search: everything one search thread owns (its position copy,
 // clock and counters, stop flags and abort point, root moves, principal variations,
-// killers and history), and the report rows the threads share.
+// killers and history, evaluation caches, quiescence check floor), and the report
+// rows the threads share.
 #pragma once
 
 #include <atomic>
@@ -10,6 +11,7 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "eval/eval_tables.h"
 #include "shell/engine.h"
 
 constexpr int max_multipv_lines = 10;
@@ -41,13 +43,16 @@ struct search_progress {
   int iteration_depth;  // depth of the iteration in progress
   int multipv_index;    // 0-based line being searched
   int64_t nodes;
+  // The node count as the other threads may read it while this one searches: stored
+  // at every periodic check and when the driver returns.
+  std::atomic<int64_t> nodes_shared;
   double elapsed;  // seconds, from search_figures_update
   double speed;    // nodes per second
   double load;     // processor load 0..1
 };
 
 // Nodes between two periodic checks: the main thread's (clock, input, limits) and
-// the helper thread's (its stop request only, a relaxed load).
+// a helper thread's (its stop request only, a relaxed load).
 constexpr int main_poll_interval = 10000;
 constexpr int helper_poll_interval = 256;
 
@@ -58,8 +63,8 @@ constexpr int helper_poll_interval = 256;
 struct thread_control {
   std::jmp_buf abort_point;
   bool may_stop;                     // a first result exists
-  std::atomic<bool> stop_request;    // "stop", or raised by the main thread for thread 1
-  std::atomic<bool> finished;        // thread 1 has left its driver (kelm_dual)
+  std::atomic<bool> stop_request;    // "stop", or raised by the main thread for a helper
+  std::atomic<bool> finished;        // a helper has left its driver
   int poll_countdown;                // nodes to the next periodic check
   int poll_interval;                 // main_poll_interval or helper_poll_interval
   double last_progress_time;         // seconds, of the last "info time" line
@@ -92,6 +97,7 @@ struct root_line {
 };
 
 struct thread_context {
+  int number;    // 0 for the main thread, which alone reads input, reports and applies limits
   position pos;  // the thread's own copy of the root position
   search_progress progress;
   thread_control control;
@@ -103,6 +109,10 @@ struct thread_context {
   uint16_t history_score[history_entries];  // stays below 16384
   uint16_t history_hits[history_entries];
   uint16_t history_tries[history_entries];
+  // Lowest quiescence depth that still generates quiet checks, moved by this thread's
+  // horizon nodes: every thread reads the floor its own last horizon set.
+  int check_floor;
+  eval_tables eval;  // material, pawn and evaluation caches
 };
 
 struct report_row {
@@ -115,8 +125,9 @@ struct report_row {
   char text[report_text_capacity];  // principal variation in coordinate notation
 };
 
-// One record per search thread, by thread number (0 = main thread).
-extern thread_context thread_contexts[max_search_threads];
+// One record per search thread, by thread number (0 = main thread); the first
+// search_thread_count entries exist, the others are null.
+extern thread_context* thread_contexts[max_search_threads];
 // The lines shown to the GUI, written only under report_lock.
 extern report_row report_rows[max_multipv_lines];
 extern std::mutex report_lock;  // a std::mutex: ready without a creation step
@@ -126,3 +137,14 @@ extern move_list root_moves;
 // Resets the limits of the next "go" (multipv and exit_requested stay) and every
 // thread's control flags, counters, root state and first line.
 void search_progress_reset();
+
+// Makes the records of threads 0..count-1 that do not exist yet (with empty caches) and
+// sets search_thread_count. A record, once made, is kept for the life of the process.
+// Only while no search runs.
+void thread_records_make(int count);
+
+// Bytes of one thread's record with its caches.
+constexpr std::size_t thread_record_bytes = sizeof(thread_context) + eval_tables_entry_bytes;
+
+// The nodes of all threads: the caller's own count, exact, and the others' last stored.
+int64_t search_nodes_total(const thread_context& caller);

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "board/geometry.h"
 #include "board/position.h"
@@ -13,6 +15,7 @@
 #include "search/tt.h"
 #include "shell/bench_positions.h"
 #include "shell/go_command.h"
+#include "shell/time_control.h"
 #include "shell/options.h"
 #include "shell/position_command.h"
 #include "shell/startup.h"
@@ -56,10 +59,11 @@ bool bench_depth_read(int argc, char** argv, int& depth) {
   return true;
 }
 
-bool bench_run(int depth, bench_totals& totals) {
+bool bench_run(int depth, int threads, bench_totals& totals) {
   options_load_defaults();
   // The book and the bitbases stay out: the signature depends on the search alone.
   option_store_value("OwnBook", "false");
+  option_store_value("Threads", std::to_string(threads).c_str());
   static_tables_build();
   engine_prepare_once();
 
@@ -73,26 +77,37 @@ bool bench_run(int depth, bench_totals& totals) {
   std::snprintf(go_line, sizeof go_line, "go depth %d", depth);
   int64_t total_nodes = 0;
   double total_seconds = 0.0;
+  double waits[bench_position_count];
   for (int i = 0; i < bench_position_count; ++i) {
     const bench_position& bench = bench_positions[i];
     board_from_fen(current_position, bench.fen);
     tt_clear(tt_table);
 
     engine_output_off(saved_output, true);
+    const double go_start = clock_real_seconds();
     parse_go(go_line);
+    const double go_seconds = clock_real_seconds() - go_start;
     engine_output_off(saved_output, false);
 
-    const thread_context& context = thread_contexts[0];
+    // The main thread's line and clock, the nodes of every thread.
+    const thread_context& context = *thread_contexts[0];
     const root_line& line = context.lines[0];
     char best[8];
     move_to_text(line.move, best, sizeof best);
-    total_nodes += context.progress.nodes;
+    int64_t nodes = 0;
+    for (int t = 0; t < search_thread_count; ++t) nodes += thread_contexts[t]->progress.nodes;
+    total_nodes += nodes;
     total_seconds += context.progress.elapsed;
-    std::printf("%2d %-28s bestmove %-6s score %6d nodes %12" PRId64 "  %s\n", i + 1, bench.theme, best, line.value,
-                context.progress.nodes, bench.fen);
+    waits[i] = (go_seconds - context.progress.elapsed) * 1000.0;
+    std::printf("%2d %-28s bestmove %-6s score %6d nodes %12" PRId64 " ms %8.0f  %s\n", i + 1, bench.theme, best,
+                line.value, nodes, context.progress.elapsed * 1000.0, bench.fen);
   }
+  std::sort(waits, waits + bench_position_count);
   totals.nodes = total_nodes;
+  totals.seconds = total_seconds;
   totals.nps = total_seconds > 0.0 ? static_cast<double>(total_nodes) / total_seconds : 0.0;
+  totals.wait_median_ms = waits[bench_position_count / 2];
+  totals.wait_longest_ms = waits[bench_position_count - 1];
   return true;
 }
 
@@ -100,7 +115,7 @@ int bench_command_main(int argc, char** argv) {
   int depth = bench_default_depth;
   if (!bench_depth_read(argc, argv, depth)) return 2;
   bench_totals totals{};
-  if (!bench_run(depth, totals)) return 1;
+  if (!bench_run(depth, 1, totals)) return 1;
   // Testing frameworks read upwards from the end and take the first node count and
   // speed they meet: these two lines come last.
   std::printf("Nodes: %" PRId64 "\n", totals.nodes);

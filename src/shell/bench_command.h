@@ -6,8 +6,13 @@
 #include <cstdint>
 
 struct bench_totals {
-  int64_t nodes;
+  int64_t nodes;   // of all threads
   double nps;
+  double seconds;  // the main thread's time to the depth, summed over the positions
+  // Each position's time beyond the main thread's search (mostly the wait for the
+  // helper threads to stop), in milliseconds: the median and the longest.
+  double wait_median_ms;
+  double wait_longest_ms;
 };
 
 constexpr int bench_default_depth = 8;
@@ -16,10 +21,10 @@ constexpr int bench_default_depth = 8;
 // standard error when it is not one.
 bool bench_depth_read(int argc, char** argv, int& depth);
 
-// Prepares the engine (no book, no bitbases, the default options), searches every
-// position to `depth` and prints one line per position; false when the engine's
-// streams could not be redirected.
-bool bench_run(int depth, bench_totals& totals);
+// Prepares the engine (no book, no bitbases, the default options but "Threads" =
+// `threads`), searches every position to `depth` and prints one line per position;
+// false when the engine's streams could not be redirected.
+bool bench_run(int depth, int threads, bench_totals& totals);
 
 // "kelm bench [depth]": the bench, ending with the lines "Nodes: <n>" and "NPS: <n>"
 // that testing frameworks read. Returns the program's exit status.

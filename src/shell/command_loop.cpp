@@ -7,7 +7,6 @@
 #include "board/position.h"
 #include "core/output.h"
 #include "search/report.h"
-#include "search/second_thread.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/engine.h"
@@ -32,8 +31,8 @@ bool starts_with(const char* line, const char* prefix) { return std::strncmp(lin
 
 bool equals(const char* line, const char* text) { return std::strcmp(line, text) == 0; }
 
-// Ends the process at once. _Exit rather than exit: a second search thread may
-// still be running or suspended, and no static destructor may run under it.
+// Ends the process at once. _Exit rather than exit: helper search threads may
+// still be running or waiting, and no static destructor may run under them.
 [[noreturn]] void process_end(int status) {
   std::fflush(stdout);
 #ifdef KELM_PROFILE_TRAINING
@@ -111,9 +110,8 @@ void command_execute(char* line) {
   }
 
   if (equals(line, "quit")) {
+    // The helpers end with the process, waiting or searching alike.
     search_exit_request_set(true);
-    // Let a suspended second thread see the request and leave its loop.
-    if (search_thread_count > 1 && engine_initialised) second_thread_start();
     process_end(0);
   }
 

@@ -3,11 +3,12 @@
 // options before any memory is committed.
 #include "book/book.h"
 #include "eval/eval_setup.h"
-#include "search/second_thread.h"
+#include "search/helper_threads.h"
 #include "search/tt.h"
 #include "shell/command_loop.h"
 #include "shell/engine.h"
 #include "shell/go_command.h"
+#include "shell/options.h"
 
 void engine_prepare_once() {
   if (engine_initialised) return;
@@ -16,5 +17,5 @@ void engine_prepare_once() {
   tt_alloc();
   evaluation_prepare();
   search_exit_request_set(false);
-  if (search_thread_count > 1) second_thread_create();
+  search_threads_make(option_read_spin("Threads"));
 }

@@ -8,8 +8,8 @@
 #include "book/book.h"
 #include "core/output.h"
 #include "search/driver.h"
+#include "search/helper_threads.h"
 #include "search/report.h"
-#include "search/second_thread.h"
 #include "search/strength.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
@@ -200,7 +200,8 @@ void search_start(const go_request& request) {
   search_limits& lim = current_limits;
   // Ten lines at most: the search keeps ten line and report records per thread.
   lim.multipv = std::clamp(option_read_spin("MultiPV") - 1, 0, max_multipv_lines - 1);
-  thread_contexts[0].progress.multipv_index = 0;
+  thread_context& main_context = *thread_contexts[0];
+  main_context.progress.multipv_index = 0;
 
   root_position = current_position;
   movegen_legal(root_moves, root_position);
@@ -214,17 +215,17 @@ void search_start(const go_request& request) {
                                            root_moves.moves + root_moves.count;
     if (book_move != move_none && listed) {
       // The clock of this answer, not the one left running by the previous search.
-      search_progress& progress = thread_contexts[0].progress;
+      search_progress& progress = main_context.progress;
       progress.timer = search_timer{};
       search_timer_start(progress);
-      root_line& line = thread_contexts[0].lines[0];
+      root_line& line = main_context.lines[0];
       line.move = book_move;
       line.value = 1;
       line.bound = bound_exact;
       line.depth = 1;
       line.pv[0] = book_move;
       line.pv[1] = move_none;
-      report_line(0);
+      report_line(main_context);
       return;
     }
   }
@@ -242,16 +243,13 @@ void search_start(const go_request& request) {
   tt_new_search(tt_table);
   const strength_level level = option_read_bool("UCI_LimitStrength") ? strength_for_elo(option_read_spin("UCI_Elo"))
                                                                       : strength_level{};
-  strength_search_begin(level, thread_contexts[0], lim);
+  strength_search_begin(level, main_context, lim);
   // A strength level is one player's thinking: its budget is the main thread's alone.
-  const bool helpers = search_thread_count > 1 && !level.limited;
-  if (helpers) {
-    thread_contexts[1].progress.multipv_index = 0;
-    second_thread_start();
-  }
-  search_thread_run(0);
-  if (helpers) second_thread_stop_and_wait();
-  strength_search_end(thread_contexts[0], strength_last_line(lim.multipv, root_moves.count) + 1);
+  const bool helpers = !level.limited;
+  if (helpers) helpers_start();
+  search_thread_run(main_context);
+  if (helpers) helpers_stop_and_wait();
+  strength_search_end(main_context, strength_last_line(lim.multipv, root_moves.count) + 1);
 }
 
 void parse_go(const char* line) {
@@ -265,7 +263,7 @@ void parse_go(const char* line) {
 
   search_start(request);
 
-  for (int t = 0; t < search_thread_count; ++t) search_figures_update(t);
+  for (int t = 0; t < search_thread_count; ++t) search_figures_update(*thread_contexts[t]);
 
   search_running = false;
   bestmove_held = bestmove_hold_requested;
@@ -274,7 +272,7 @@ void parse_go(const char* line) {
 
 void search_stop_request_all() {
   for (int t = 0; t < search_thread_count; ++t)
-    thread_contexts[t].control.stop_request.store(true, std::memory_order_relaxed);
+    thread_contexts[t]->control.stop_request.store(true, std::memory_order_relaxed);
 }
 
 void search_limits_end_infinite() { current_limits.infinite = false; }

@@ -43,6 +43,8 @@ option_entry option_table[] = {
     {"Kelm King Safety Margin", true, "1700", "spin", "min 500 max 3000", nullptr},
     {"Kelm Extended History Pruning", true, "false", "check", "", nullptr},
     {"Kelm History Threshold", false, "40", "spin", "min 0 max 100", nullptr},
+    // Extensions. The default of "Threads" is the program's own (engine_main).
+    {"Threads", true, "1", "spin", "min 1 max 64", nullptr},
     {"Clear Hash", true, "", "button", "", nullptr},
     {"SyzygyPath", true, "", "string", "", nullptr},
     {"UCI_Chess960", true, "false", "check", "", nullptr},

@@ -4,7 +4,6 @@
 
 search_limits current_limits{};
 search_settings current_settings{};
-std::atomic<int> quiesce_check_floor{0};
 
 namespace {
 
@@ -49,5 +48,4 @@ void search_settings_read() {
   // Read with the others; they steer nothing in this version.
   (void)option_read_bool("Kelm Extended History Pruning");
   (void)option_read_spin("Kelm History Threshold");
-  quiesce_check_floor.store(1 - s.check_plies, std::memory_order_relaxed);
 }

@@ -11,7 +11,7 @@ struct search_limits {
   bool depth_is_limited;  // a depth limit applies
   int depth_limit;        // plies: no iteration deeper than this is completed
   int multipv;            // number of principal variations minus one (0 = one line)
-  std::atomic<bool> exit_requested;  // set by "quit"; ends the second search thread (read by it)
+  std::atomic<bool> exit_requested;  // set by "quit", which then ends the process
   bool time_is_limited;   // a time budget applies
   double time_target;     // seconds: the normal budget for this move
   double time_ceiling;    // seconds: the hard budget, ends the search at the next poll
@@ -42,13 +42,8 @@ extern search_limits current_limits;
 // The search switches of the current search, shared by all search threads.
 extern search_settings current_settings;
 
-// Lowest quiescence depth at which checking moves are still generated; the main
-// search moves it at its horizon nodes. Both search threads write it, so it is
-// atomic; relaxed loads and stores are enough.
-extern std::atomic<int> quiesce_check_floor;
-
-// Fills current_settings from the options and sets quiesce_check_floor. search_start
-// runs it once per search, before any second thread starts, so the threads only read it.
+// Fills current_settings from the options. search_start runs it once per search,
+// before any helper thread starts, so the threads only read it.
 void search_settings_read();
 
 // The entry points the shell offers the search and the search offers the shell.

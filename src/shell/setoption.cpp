@@ -5,9 +5,12 @@
 #include "book/book.h"
 #include "eval/eval_cache.h"
 #include "eval/eval_setup.h"
+#include "eval/eval_tables.h"
 #include "eval/material.h"
 #include "eval/pawns.h"
 #include "eval/weights.h"
+#include "search/helper_threads.h"
+#include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/bitbase_reload.h"
 #include "shell/command_loop.h"
@@ -24,9 +27,7 @@ constexpr int multipv_highest = 10;
 void search_tables_clear() {
   if (!engine_initialised) return;
   tt_clear();
-  material_tables_allocate();
-  pawn_tables_allocate();
-  eval_cache_invalidate();
+  for (int t = 0; t < search_thread_count; ++t) eval_tables_prepare(thread_contexts[t]->eval);
 }
 
 // A button is pressed by its name alone; a "value" a GUI may add is no part of it.
@@ -83,6 +84,9 @@ void setoption_apply(char* line) {
     bitbases_reload(option_read_string("Bitbases Path"), option_read_int("Bitbases Cache Size"),
                     option_read_string("SyzygyPath"));
   }
+  // Records and helpers are made anew for another count; before the one-time
+  // initialisation the value waits for it.
+  if (engine_initialised && text_equal_nocase(name, "Threads")) search_threads_make(option_read_spin("Threads"));
   if (engine_initialised && text_equal_nocase(name, "Hash") && option_read_int("Hash") >= 4) {
     // The contents are lost; a value below 4 leaves the table as it is.
     tt_free();

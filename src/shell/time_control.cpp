@@ -51,12 +51,16 @@ double timer_real(const search_timer& timer) {
 
 }  // namespace
 
-void search_figures_update(int thread) {
-  search_progress& progress = thread_contexts[thread].progress;
+// A speed as soon as any time has passed: blitz searches last well under a second.
+double search_speed(int64_t nodes, double elapsed) {
+  return elapsed > 0.0 ? static_cast<double>(nodes) / elapsed : 0.0;
+}
+
+void search_figures_update(thread_context& context) {
+  search_progress& progress = context.progress;
   const search_timer& timer = progress.timer;
   const double real = timer_real(timer);
-  // A speed as soon as any time has passed: blitz searches last well under a second.
-  const double speed = real > 0.0 ? static_cast<double>(progress.nodes) / real : 0.0;
+  const double speed = search_speed(progress.nodes, real);
   const double real_again = timer_real(timer);
   double cpu = timer.cpu_accumulated;
   if (timer.running) cpu += clock_cpu_seconds() - timer.cpu_start;
@@ -68,21 +72,23 @@ void search_figures_update(int thread) {
   progress.load = load;
 }
 
-void search_poll(int thread) {
-  thread_context& context = thread_contexts[thread];
+void search_poll(thread_context& context) {
   thread_control& control = context.control;
-  if (thread != 0) {
+  search_progress& progress = context.progress;
+  progress.nodes_shared.store(progress.nodes, std::memory_order_relaxed);
+  if (context.number != 0) {
     // A helper thread only listens for the main thread's stop.
     if (control.stop_request.load(std::memory_order_relaxed)) std::longjmp(control.abort_point, 1);
     return;
   }
 
-  search_figures_update(0);
-  const search_progress& progress = context.progress;
+  search_figures_update(context);
+  // Counts and speeds of all threads together; the time is the main thread's.
+  const int64_t nodes = search_nodes_total(context);
   if (progress.elapsed >= control.last_progress_time + 1.0) {
     control.last_progress_time = progress.elapsed;
-    protocol_print_line("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", progress.elapsed * 1000.0,
-                        progress.nodes, progress.speed, progress.load * 1000.0);
+    protocol_print_line("info time %.0f nodes %" PRId64 " nps %.0f cpuload %.0f", progress.elapsed * 1000.0, nodes,
+                        search_speed(nodes, progress.elapsed), progress.load * 1000.0);
     protocol_print_line("info hashfull %.0f", tt_fullness());
   }
 
@@ -92,7 +98,7 @@ void search_poll(int thread) {
   const search_limits& lim = current_limits;
   root_state& state = context.root.state;
   if (lim.depth_is_limited && state.depth > lim.depth_limit) state.stop_soon = true;
-  if (lim.nodes_are_limited && progress.nodes >= lim.node_limit) state.stop_soon = true;
+  if (lim.nodes_are_limited && nodes >= lim.node_limit) state.stop_soon = true;
   if (lim.time_is_limited) {
     if (progress.elapsed >= lim.time_ceiling) state.stop_soon = true;
     // Past the normal budget, stop while the first root move is searched unless the

@@ -3,11 +3,10 @@
 // ends it, so these also check the two threads meet race-free.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "dual/engine_checks.h"
 #include "dual/thread_activity.h"
 #include "support/paths.h"
 #include "support/scratch/scratch_dir.h"
@@ -15,42 +14,21 @@
 
 namespace {
 
+using dual_test::expect_clean_quit;
+using dual_test::expect_one_legal_answer;
+using dual_test::final_statistics;
+using dual_test::middlegame;
+using dual_test::pause_ms;
 using kelm_test::bestmove_of;
 using kelm_test::engine_under_test;
 using kelm_test::info_field;
-using kelm_test::move_is_legal;
 using kelm_test::starts_with;
-
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// The statistics line sent just before "bestmove".
-std::string final_statistics(const std::vector<std::string>& lines) {
-  for (std::size_t i = lines.size(); i-- > 0;)
-    if (starts_with(lines[i], "info time ") && lines[i].find(" cpuload ") != std::string::npos) return lines[i];
-  return "";
-}
-
-// Ends the session and checks that it ended cleanly (a sanitizer report would not).
-void expect_clean_quit(engine_under_test& engine) {
-  engine.send("quit");
-  EXPECT_EQ(engine.child().wait_exit(kelm_test::reply_ms), 0);
-  EXPECT_EQ(engine.child().error_text(), "");
-}
-
-const char middlegame[] = "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7";
-
-void expect_legal_answer(const std::vector<std::string>& lines, const std::string& position_line) {
-  ASSERT_FALSE(lines.empty());
-  const std::string best = bestmove_of(lines.back());
-  ASSERT_FALSE(best.empty()) << "no bestmove; last line: " << lines.back();
-  EXPECT_TRUE(move_is_legal(position_line, best)) << lines.back() << " in " << position_line;
-}
 
 TEST(SecondThread, BothThreadsSearchAndTheirNodesAreAddedUp) {
   engine_under_test engine("kelm_dual");
   engine.position(middlegame);
   const std::vector<std::string> lines = engine.go("go depth 7");
-  expect_legal_answer(lines, engine.position_line());
+  expect_one_legal_answer(lines, engine.position_line());
   long long main_thread_nodes = 0;
   long long total_nodes = 0;
   for (const std::string& line : lines) {
@@ -70,7 +48,7 @@ TEST(SecondThread, EverySearchOfALongSeriesIsAnswered) {
   for (int i = 0; i < 30; ++i) {
     const std::vector<std::string> lines = engine.go(i % 2 == 0 ? "go depth 2" : "go movetime 20", 20000);
     SCOPED_TRACE(i);
-    expect_legal_answer(lines, engine.position_line());
+    expect_one_legal_answer(lines, engine.position_line());
   }
 }
 
@@ -79,23 +57,23 @@ TEST(SecondThread, EverySearchOfALongSeriesIsAnswered) {
 TEST(SecondThread, StopEndsBothThreadsOfAnInfiniteSearch) {
   engine_under_test engine("kelm_dual");
   const pid_t pid = dual_test::engine_child_pid();
-  const long asleep = dual_test::second_thread_ticks(pid);
+  const long asleep = dual_test::helper_ticks(pid, 1);
   ASSERT_GE(asleep, 0) << "second search thread not found";
   engine.position(middlegame);
   engine.send("go infinite");
   pause_ms(1000);
-  EXPECT_GE(dual_test::second_thread_ticks(pid) - asleep, 5) << "the second thread is not searching";
+  EXPECT_GE(dual_test::helper_ticks(pid, 1) - asleep, 5) << "the second thread is not searching";
   engine.send("stop");
-  expect_legal_answer(engine.until_bestmove(10000), engine.position_line());
+  expect_one_legal_answer(engine.until_bestmove(10000), engine.position_line());
 
   const long process_after = dual_test::process_ticks(pid);
-  const long second_after = dual_test::second_thread_ticks(pid);
+  const long second_after = dual_test::helper_ticks(pid, 1);
   pause_ms(500);
-  EXPECT_LE(dual_test::second_thread_ticks(pid) - second_after, 1);
+  EXPECT_LE(dual_test::helper_ticks(pid, 1) - second_after, 1);
   EXPECT_LE(dual_test::process_ticks(pid) - process_after, 10) << "something still searches after bestmove";
 
   // Both threads are idle again: the next search runs normally.
-  expect_legal_answer(engine.go("go depth 4"), engine.position_line());
+  expect_one_legal_answer(engine.go("go depth 4"), engine.position_line());
   expect_clean_quit(engine);
 }
 
@@ -107,7 +85,7 @@ TEST(SecondThread, StopAfterAnInfiniteSearchRanOutOfDepth) {
   engine.send("go infinite");
   pause_ms(1500);
   engine.send("stop");
-  expect_legal_answer(engine.until_bestmove(10000), engine.position_line());
+  expect_one_legal_answer(engine.until_bestmove(10000), engine.position_line());
   expect_clean_quit(engine);
 }
 
@@ -155,7 +133,7 @@ TEST(SecondThread, ForcedAndAbsentMovesAreAnsweredLegally) {
   engine_under_test engine("kelm_dual");
   engine.position("position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1");
   const std::vector<std::string> forced = engine.go("go depth 10");
-  expect_legal_answer(forced, engine.position_line());
+  expect_one_legal_answer(forced, engine.position_line());
   engine.position("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
   const std::vector<std::string> none = engine.go("go depth 10");
   ASSERT_FALSE(none.empty());
@@ -178,7 +156,7 @@ TEST_P(DualPlays, AnswersWithALegalMove) {
   engine_under_test engine("kelm_dual");
   engine.position(c.position_line);
   const std::vector<std::string> lines = engine.go(c.go_line);
-  expect_legal_answer(lines, engine.position_line());
+  expect_one_legal_answer(lines, engine.position_line());
   if (c.expected != nullptr) {
     EXPECT_EQ(bestmove_of(lines.back()), c.expected);
   }
@@ -205,20 +183,20 @@ TEST(SecondThread, BookMoveLeavesTheSecondThreadAsleep) {
   engine.send("setoption name BookFile value " + book);
   ASSERT_TRUE(engine.ready());
   const pid_t pid = dual_test::engine_child_pid();
-  const long before_search = dual_test::second_thread_ticks(pid);
+  const long before_search = dual_test::helper_ticks(pid, 1);
   ASSERT_GE(before_search, 0) << "second search thread not found";
 
   engine.position("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  expect_legal_answer(engine.go("go movetime 500"), engine.position_line());
-  const long after_search = dual_test::second_thread_ticks(pid);
+  expect_one_legal_answer(engine.go("go movetime 500"), engine.position_line());
+  const long after_search = dual_test::helper_ticks(pid, 1);
   EXPECT_GE(after_search - before_search, 3) << "a real search did not wake the second thread";
 
   engine.position("position startpos");
   const std::vector<std::string> lines = engine.go("go wtime 60000 btime 60000");
-  expect_legal_answer(lines, engine.position_line());
+  expect_one_legal_answer(lines, engine.position_line());
   EXPECT_EQ(info_field(final_statistics(lines), "nodes").value_or(-1), 0) << final_statistics(lines);
   pause_ms(500);
-  EXPECT_LE(dual_test::second_thread_ticks(pid) - after_search, 1) << "the second thread ran for a book move";
+  EXPECT_LE(dual_test::helper_ticks(pid, 1) - after_search, 1) << "the second thread ran for a book move";
   expect_clean_quit(engine);
 }
 

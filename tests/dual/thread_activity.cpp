@@ -69,8 +69,9 @@ pid_t engine_child_pid() {
 
 long process_ticks(pid_t pid) { return pid < 0 ? -1 : ticks_of("/proc/" + std::to_string(pid) + "/stat"); }
 
-long second_thread_ticks(pid_t pid) {
+long helper_ticks(pid_t pid, int thread) {
   if (pid < 0) return -1;
+  const std::string name = "kelm search " + std::to_string(thread);
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   DIR* dir = opendir(tasks.c_str());
   if (dir == nullptr) return -1;
@@ -78,7 +79,7 @@ long second_thread_ticks(pid_t pid) {
   while (dirent* entry = readdir(dir)) {
     if (!all_digits(entry->d_name)) continue;
     const std::string task = tasks + "/" + entry->d_name;
-    if (first_line(task + "/comm") != "kelm search 1") continue;
+    if (first_line(task + "/comm") != name) continue;
     ticks = ticks_of(task + "/stat");
     break;
   }

@@ -1,5 +1,5 @@
 // What the operating system shows of a running engine's threads: the processor time
-// of the whole process and of its second search thread, so that a test can see which
+// of the whole process and of each helper search thread, so that a test can see which
 // thread is searching and which is asleep.
 #pragma once
 
@@ -12,8 +12,8 @@ namespace dual_test {
 pid_t engine_child_pid();
 
 // Processor time in clock ticks (user + system), -1 when it cannot be read: of the
-// whole process, and of its thread named "kelm search 1".
+// whole process, and of its helper thread named "kelm search <thread>".
 long process_ticks(pid_t pid);
-long second_thread_ticks(pid_t pid);
+long helper_ticks(pid_t pid, int thread);
 
 }  // namespace dual_test

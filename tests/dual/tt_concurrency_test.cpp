@@ -55,30 +55,31 @@ namespace {
 
 // Iterative deepening of one thread over its own position copy, as the driver does.
 int search_to_depth(int thread, int depth) {
-  thread_context& context = thread_contexts[thread];
+  thread_context& context = *thread_contexts[thread];
   context.control.poll_countdown = INT_MAX;  // no periodic check: nothing stops these searches
-  history_reset(thread);
+  history_reset(context);
+  context.check_floor = 1 - current_settings.check_plies;
   static uint16_t pv[max_search_threads][pv_capacity];
   int value = 0;
   for (int d = 1; d <= depth; ++d) {
     context.progress.iteration_depth = d;
-    value = search_node(context.pos, -30000, 30000, d, 0, pv[thread], node_pv, false, thread);
+    value = search_node(context.pos, -30000, 30000, d, 0, pv[thread], node_pv, false, context);
   }
   return value;
 }
 
 TEST(TransTableTwoThreads, TwoSearchesShareTheTable) {
-  search_thread_count = 2;
   options_load_defaults();
   static_tables_build();
   evaluation_prepare();
+  thread_records_make(2);
   search_settings_read();
   search_progress_reset();
   tt_alloc_megabytes(tt_table, 4);
   tt_new_search(tt_table);
   const char* fen = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
-  board_from_fen(thread_contexts[0].pos, fen);
-  board_from_fen(thread_contexts[1].pos, fen);
+  board_from_fen(thread_contexts[0]->pos, fen);
+  board_from_fen(thread_contexts[1]->pos, fen);
   int values[2] = {0, 0};
   std::thread helper([&values] { values[1] = search_to_depth(1, 7); });
   values[0] = search_to_depth(0, 7);
@@ -86,8 +87,8 @@ TEST(TransTableTwoThreads, TwoSearchesShareTheTable) {
   // Both threads searched the same position; neither may come back with a mate.
   EXPECT_LT(values[0] < 0 ? -values[0] : values[0], 3000);
   EXPECT_LT(values[1] < 0 ? -values[1] : values[1], 3000);
-  EXPECT_GT(thread_contexts[0].progress.nodes, 0);
-  EXPECT_GT(thread_contexts[1].progress.nodes, 0);
+  EXPECT_GT(thread_contexts[0]->progress.nodes, 0);
+  EXPECT_GT(thread_contexts[1]->progress.nodes, 0);
   tt_free(tt_table);
 }
 

@@ -44,10 +44,7 @@ class TwoThreadSearch : public ::testing::Test {
     ASSERT_GE(gui_input, 0);
   }
 
-  void SetUp() override {
-    search_thread_count = 2;
-    board_from_fen(current_position, start_fen);
-  }
+  void SetUp() override { board_from_fen(current_position, start_fen); }
 
   static void set_position(const char* line) {
     std::string text = line;
@@ -62,9 +59,7 @@ class TwoThreadSearch : public ::testing::Test {
     return ::testing::internal::GetCapturedStdout();
   }
 
-  static bool second_finished() {
-    return thread_contexts[1].control.finished.load(std::memory_order_acquire);
-  }
+  static bool second_finished() { return thread_contexts[1]->control.finished.load(std::memory_order_acquire); }
 
   static int gui_input;
 };
@@ -76,10 +71,10 @@ TEST_F(TwoThreadSearch, FixedDepthWaitsForTheSecondThreadAndCountsItsNodes) {
   const std::string output = go("go depth 8");
 
   ASSERT_TRUE(second_finished());
-  const long long main_nodes = thread_contexts[0].progress.nodes;
-  const long long second_nodes = thread_contexts[1].progress.nodes;
+  const long long main_nodes = thread_contexts[0]->progress.nodes;
+  const long long second_nodes = thread_contexts[1]->progress.nodes;
   EXPECT_GT(second_nodes, 0);
-  EXPECT_GE(thread_contexts[1].lines[0].depth, 1);
+  EXPECT_GE(thread_contexts[1]->lines[0].depth, 1);
   EXPECT_EQ(nodes_field(last_line_starting(output, "info time ")), main_nodes + second_nodes);
   EXPECT_NE(last_line_starting(output, "bestmove "), "");
 }
@@ -95,10 +90,10 @@ TEST_F(TwoThreadSearch, StopFromTheGuiEndsBothThreadsBeforeTheBestMove) {
   gui.join();
 
   // "go infinite" returned: the second thread was told to stop and has finished.
-  EXPECT_TRUE(thread_contexts[0].control.stop_request.load());
-  EXPECT_TRUE(thread_contexts[1].control.stop_request.load());
+  EXPECT_TRUE(thread_contexts[0]->control.stop_request.load());
+  EXPECT_TRUE(thread_contexts[1]->control.stop_request.load());
   ASSERT_TRUE(second_finished());
-  EXPECT_GT(thread_contexts[1].progress.nodes, 0);
+  EXPECT_GT(thread_contexts[1]->progress.nodes, 0);
   EXPECT_FALSE(bestmove_held);
   // The best move is the last thing sent.
   ASSERT_FALSE(output.empty());
@@ -117,7 +112,7 @@ TEST_F(TwoThreadSearch, BackToBackSearchesNeverLoseAStart) {
     set_position(positions[i % 4]);
     const std::string output = go(i % 2 == 0 ? "go depth 1" : "go depth 3");
     ASSERT_TRUE(second_finished()) << "search " << i;
-    ASSERT_GT(thread_contexts[1].progress.nodes, 0) << "search " << i << ": the second thread did not search";
+    ASSERT_GT(thread_contexts[1]->progress.nodes, 0) << "search " << i << ": the second thread did not search";
     ASSERT_NE(last_line_starting(output, "bestmove "), "") << "search " << i;
   }
 }

@@ -82,11 +82,12 @@ bool pawn_attacks(bool white_pawn, int pawn, int king) {
 // sides to move.
 TEST(LonePawnTables, NoRecognisedDrawIsAWin) {
   if (!gaviota_ready()) GTEST_SKIP() << "no Gaviota 3-men tables in " KELM_GAVIOTA_TABLES " (package gaviotatb)";
-  search_thread_count = max_search_threads;
   options_load_defaults();
   board_tables_init();
   piece_value_fill();
   evaluation_prepare();
+  static eval_tables tables;
+  eval_tables_prepare(tables);
 
   int legal = 0, recognised = 0, won_but_recognised = 0, drawn = 0;
   std::string first_wrong;
@@ -105,7 +106,7 @@ TEST(LonePawnTables, NoRecognisedDrawIsAWin) {
             position pos;
             const std::string fen = fen_of(white_to_move, white_king, black_king, white_pawn, pawn);
             board_from_fen(pos, fen.c_str());
-            if (!draw_recognise(pos, 0)) continue;
+            if (!draw_recognise(pos, tables)) continue;
             ++recognised;
             if (win) {
               ++won_but_recognised;

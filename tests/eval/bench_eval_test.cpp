@@ -35,7 +35,8 @@ TEST(BenchEval, PrintsTheEvaluationForTheSideToMove) {
   };
   for (const char* fen : fens) {
     auto pos = eval_test::from_fen(fen);
-    EXPECT_EQ(bench_eval_last_line(fen), "eval " + std::to_string(evaluate(*pos, -30000, 30000, 0))) << fen;
+    EXPECT_EQ(bench_eval_last_line(fen), "eval " + std::to_string(evaluate(*pos, -30000, 30000, eval_test::tables(0))))
+        << fen;
   }
   EXPECT_EQ(bench_eval_last_line("startpos"), "eval 20");
 }

@@ -14,13 +14,13 @@ namespace {
 void exercise(const position& pos, const char* fen) {
   for (const auto& window : {std::pair{-30000, 30000}, std::pair{-1, 1}, std::pair{29000, 29500}, std::pair{-29500, -29000}}) {
     for (int thread = 0; thread < 2; ++thread) {
-      const int v = evaluate(pos, window.first, window.second, thread);
+      const int v = evaluate(pos, window.first, window.second, eval_test::tables(thread));
       EXPECT_LE(v, evaluation_bound) << fen;
       EXPECT_GE(v, -evaluation_bound) << fen;
     }
   }
   (void)eval_test::terms_of(pos);
-  (void)draw_recognise(pos, 0);
+  (void)draw_recognise(pos, eval_test::tables(0));
   move_list moves;
   movegen_legal(moves, pos);
   for (int i = 0; i < moves.count; ++i) {

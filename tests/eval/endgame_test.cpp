@@ -39,9 +39,9 @@ TEST(DrawRecognise, WorkedPositions) {
   };
   for (const auto& c : cases) {
     auto pos = eval_test::from_fen(c.fen);
-    EXPECT_EQ(draw_recognise(*pos, 0), c.drawn) << c.what;
+    EXPECT_EQ(draw_recognise(*pos, eval_test::tables(0)), c.drawn) << c.what;
     auto twin = eval_test::colour_flipped(*pos);
-    EXPECT_EQ(draw_recognise(*twin, 0), c.drawn) << c.what << " (colours exchanged)";
+    EXPECT_EQ(draw_recognise(*twin, eval_test::tables(0)), c.drawn) << c.what << " (colours exchanged)";
   }
 }
 
@@ -89,7 +89,7 @@ TEST(ScaleRules, WorkedEndgames) {
   }
   // White's advantage with the a-pawns is scaled to nothing.
   auto pos = eval_test::from_fen("8/k7/8/8/8/P7/P7/4K3 w - - 0 1");
-  EXPECT_EQ(evaluate(*pos, -30000, 30000, 0), 0);
+  EXPECT_EQ(evaluate(*pos, -30000, 30000, eval_test::tables(0)), 0);
 }
 
 }  // namespace

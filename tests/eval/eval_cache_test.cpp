@@ -25,9 +25,9 @@ constexpr std::pair<int, int> windows[] = {{-30000, 30000}, {2000, 2001}, {-1, 1
 // emptying it; the entry the fresh call stores is the one the next window reads.
 bool cached_equals_fresh(const position& pos, int thread, const std::string& where) {
   for (const auto& [alpha, beta] : windows) {
-    const int cached = evaluate(pos, alpha, beta, thread);
+    const int cached = evaluate(pos, alpha, beta, eval_test::tables(thread));
     eval_cache_invalidate();
-    const int fresh = evaluate(pos, alpha, beta, thread);
+    const int fresh = evaluate(pos, alpha, beta, eval_test::tables(thread));
     EXPECT_EQ(cached, fresh) << where << " window " << alpha << ".." << beta << " thread " << thread;
     if (cached != fresh) return false;
   }
@@ -55,23 +55,23 @@ TEST(EvalCache, CachedScoresEqualFreshOnesInEveryWindow) {
 TEST(EvalCache, AChangedSettingIsNotAnsweredFromOldEntries) {
   // Unbalanced, with pieces and pawns, so that every weight below moves the score.
   auto pos = eval_test::from_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  const int before = evaluate(*pos, -30000, 30000, 0);
+  const int before = evaluate(*pos, -30000, 30000, eval_test::tables(0));
   for (const char* name : {"Piece Activity", "King Safety", "Pawn Structure"}) {
     {
       eval_test::option_override options({{name, "0"}});
-      const int changed = evaluate(*pos, -30000, 30000, 0);
+      const int changed = evaluate(*pos, -30000, 30000, eval_test::tables(0));
       eval_cache_invalidate();
-      EXPECT_EQ(changed, evaluate(*pos, -30000, 30000, 0)) << name;
+      EXPECT_EQ(changed, evaluate(*pos, -30000, 30000, eval_test::tables(0))) << name;
       EXPECT_NE(changed, before) << name;
     }
-    EXPECT_EQ(evaluate(*pos, -30000, 30000, 0), before) << name;
+    EXPECT_EQ(evaluate(*pos, -30000, 30000, eval_test::tables(0)), before) << name;
   }
   {
     // The lazy exit switched off: a window that took it before now gets the whole score.
-    const int lazy = evaluate(*pos, 5000, 5001, 0);
+    const int lazy = evaluate(*pos, 5000, 5001, eval_test::tables(0));
     eval_test::option_override options({{"Kelm Lazy Eval", "false"}});
-    EXPECT_NE(evaluate(*pos, 5000, 5001, 0), lazy);
-    EXPECT_EQ(evaluate(*pos, 5000, 5001, 0), before);
+    EXPECT_NE(evaluate(*pos, 5000, 5001, eval_test::tables(0)), lazy);
+    EXPECT_EQ(evaluate(*pos, 5000, 5001, eval_test::tables(0)), before);
   }
 }
 

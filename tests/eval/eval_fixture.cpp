@@ -14,14 +14,25 @@
 
 namespace eval_test {
 
+namespace {
+
+eval_tables thread_tables[2];
+
+}  // namespace
+
 void tables_ready() {
   static bool ready = false;
   if (ready) return;
   ready = true;
-  search_thread_count = max_search_threads;
   options_load_defaults();
   board_tables_init();
   evaluation_prepare();
+  for (eval_tables& t : thread_tables) eval_tables_prepare(t);
+}
+
+eval_tables& tables(int thread) {
+  tables_ready();
+  return thread_tables[thread];
 }
 
 std::unique_ptr<position> from_fen(const std::string& fen) {
@@ -111,10 +122,7 @@ void settings_reload() {
   evaluation_weights_reread();
   pst_build();
   evaluation_settings_read();
-  for (int thread = 0; thread < search_thread_count; ++thread) {
-    material_table_zero(thread);
-    pawn_table_zero(thread);
-  }
+  for (eval_tables& t : thread_tables) eval_tables_prepare(t);
 }
 
 option_override::option_override(std::initializer_list<std::pair<const char*, const char*>> values) {

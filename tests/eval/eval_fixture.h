@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "board/position.h"
-#include "eval/material.h"
-#include "eval/pawns.h"
+#include "eval/eval_tables.h"
 
 namespace eval_test {
 
-// Builds every table once (default options, two threads' material and pawn tables).
+// Builds every table once (default options, two threads' evaluation caches).
 void tables_ready();
+
+// The evaluation caches of test thread 0 or 1.
+eval_tables& tables(int thread);
 
 // A position from a FEN text (tables are made ready first).
 std::unique_ptr<position> from_fen(const std::string& fen);

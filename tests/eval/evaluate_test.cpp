@@ -33,15 +33,17 @@ int unscaled(const position& pos, bool with_late_terms) {
 }
 
 TEST(Evaluate, InitialPositionIsTheTempo) {
-  EXPECT_EQ(evaluate(*eval_test::from_fen(start_fen), -30000, 30000, 0), 20);
-  EXPECT_EQ(evaluate(*eval_test::from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"), -30000, 30000, 0), 20);
+  EXPECT_EQ(evaluate(*eval_test::from_fen(start_fen), -30000, 30000, eval_test::tables(0)), 20);
+  EXPECT_EQ(evaluate(*eval_test::from_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"), -30000, 30000,
+                     eval_test::tables(0)),
+            20);
 }
 
 TEST(Evaluate, DrawnMaterialScoresZero) {
   for (const char* fen : {"r3k3/8/8/8/8/8/8/4K2R w - - 0 1", "3qk3/8/8/8/8/8/8/3QK3 b - - 0 1",
                           "4k3/8/8/8/8/8/8/1N2K3 w - - 0 1",
                           "2b1k3/8/8/8/8/8/8/2B1K3 w - - 0 1"}) {
-    EXPECT_EQ(evaluate(*eval_test::from_fen(fen), -30000, 30000, 0), 0) << fen;
+    EXPECT_EQ(evaluate(*eval_test::from_fen(fen), -30000, 30000, eval_test::tables(0)), 0) << fen;
   }
 }
 
@@ -50,7 +52,7 @@ TEST(Evaluate, AgreesWithItsTerms) {
                           "r1bq1rk1/pp2ppbp/2np1np1/8/3NP3/2N1BP2/PPPQ2PP/R3KB1R b KQ - 3 9",
                           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"}) {
     auto pos = eval_test::from_fen(fen);
-    EXPECT_EQ(evaluate(*pos, -30000, 30000, 0), unscaled(*pos, true)) << fen;
+    EXPECT_EQ(evaluate(*pos, -30000, 30000, eval_test::tables(0)), unscaled(*pos, true)) << fen;
   }
 }
 
@@ -120,43 +122,43 @@ TEST(Evaluate, LazyExitOutsideTheWindow) {
   ASSERT_NE(partial, full);
   {
     eval_test::option_override options({{"Kelm Lazy Eval Margin", "0"}});
-    EXPECT_EQ(evaluate(*pos, partial - 100, partial, 0), partial);      // at beta
-    EXPECT_EQ(evaluate(*pos, partial, partial + 100, 0), partial);      // at alpha
-    EXPECT_EQ(evaluate(*pos, partial - 1, partial + 1, 0), full);       // inside
+    EXPECT_EQ(evaluate(*pos, partial - 100, partial, eval_test::tables(0)), partial);  // at beta
+    EXPECT_EQ(evaluate(*pos, partial, partial + 100, eval_test::tables(0)), partial);  // at alpha
+    EXPECT_EQ(evaluate(*pos, partial - 1, partial + 1, eval_test::tables(0)), full);   // inside
   }
   // The default margin of 200 keeps the full evaluation near the window.
-  EXPECT_EQ(evaluate(*pos, partial - 150, partial - 10, 0), full);
-  EXPECT_EQ(evaluate(*pos, partial - 400, partial - 200, 0), partial);
+  EXPECT_EQ(evaluate(*pos, partial - 150, partial - 10, eval_test::tables(0)), full);
+  EXPECT_EQ(evaluate(*pos, partial - 400, partial - 200, eval_test::tables(0)), partial);
   {
     eval_test::option_override options({{"Kelm Lazy Eval", "false"}});
-    EXPECT_EQ(evaluate(*pos, partial - 400, partial - 200, 0), full);
+    EXPECT_EQ(evaluate(*pos, partial - 400, partial - 200, eval_test::tables(0)), full);
   }
   // With three men or fewer in a piece list the exit is never taken.
   auto few = eval_test::from_fen("4k3/pppp1ppp/2n5/8/4N3/2N5/PPPPPPPP/2B1K3 w - - 0 1");
   ASSERT_NE(unscaled(*few, false), unscaled(*few, true));
-  EXPECT_EQ(evaluate(*few, -29000, -28000, 0), unscaled(*few, true));
+  EXPECT_EQ(evaluate(*few, -29000, -28000, eval_test::tables(0)), unscaled(*few, true));
 }
 
 TEST(Evaluate, OppositeBishopsHalveTheScore) {
   auto opposite = eval_test::from_fen("4k3/pp2b3/8/8/8/8/PPP1B3/4K3 w - - 0 1");
   const int v = unscaled(*opposite, true);
   ASSERT_GT(v, 0);
-  EXPECT_EQ(evaluate(*opposite, -30000, 30000, 0), v * 8 / 16);
+  EXPECT_EQ(evaluate(*opposite, -30000, 30000, eval_test::tables(0)), v * 8 / 16);
   auto same = eval_test::from_fen("4k3/pp3b2/8/8/8/8/PPP1B3/4K3 w - - 0 1");
-  EXPECT_EQ(evaluate(*same, -30000, 30000, 0), unscaled(*same, true));
+  EXPECT_EQ(evaluate(*same, -30000, 30000, eval_test::tables(0)), unscaled(*same, true));
   // One pawn each: the material entry's factors (4) already apply, the halving does not.
   auto single = eval_test::from_fen("4k3/p3b3/8/8/P7/8/4B3/4K3 w - - 0 1");
   ASSERT_NE(unscaled(*single, true) * 4 / 16, 0);
-  EXPECT_EQ(evaluate(*single, -30000, 30000, 0), unscaled(*single, true) * 4 / 16);
+  EXPECT_EQ(evaluate(*single, -30000, 30000, eval_test::tables(0)), unscaled(*single, true) * 4 / 16);
 }
 
 TEST(Evaluate, HugeSurplusStaysInsideTheBounds) {
   eval_test::option_override options({{"Material", "400"}, {"Piece Square Activity", "400"}});
   auto pos = eval_test::from_fen("4k3/8/8/8/8/8/QQQQQQQQ/QRRBBNNK b - - 0 1");
-  EXPECT_EQ(evaluate(*pos, -30000, 30000, 0), -evaluation_bound);
-  EXPECT_EQ(evaluate(*pos, 0, 1, 0), -evaluation_bound);  // the lazy exit is bounded too
+  EXPECT_EQ(evaluate(*pos, -30000, 30000, eval_test::tables(0)), -evaluation_bound);
+  EXPECT_EQ(evaluate(*pos, 0, 1, eval_test::tables(0)), -evaluation_bound);  // the lazy exit is bounded too
   auto twin = eval_test::colour_flipped(*pos);
-  EXPECT_EQ(evaluate(*twin, -30000, 30000, 1), -evaluation_bound);
+  EXPECT_EQ(evaluate(*twin, -30000, 30000, eval_test::tables(1)), -evaluation_bound);
 }
 
 }  // namespace

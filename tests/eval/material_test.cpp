@@ -144,23 +144,23 @@ TEST(MaterialTable, ProbeCachesReplacesAndKeepsOldWeightsUntilReplaced) {
   ASSERT_TRUE(rival) << "no configuration shares the slot";
 
   material_entry entry{};
-  material_probe(entry, *first, 0);
+  material_probe(entry, *first, eval_test::tables(0).material);
   EXPECT_EQ(entry.opening_score, 70);
-  EXPECT_EQ(material_tables[0].entries[slot].key_high, static_cast<uint32_t>(first->material_hash >> 32));
+  EXPECT_EQ(eval_test::tables(0).material.entries[slot].key_high, static_cast<uint32_t>(first->material_hash >> 32));
 
   // "setoption name Material value 50": the stored entry keeps the old weight.
   option_store_value("Material", "50");
   evaluation_weights_reread();
-  material_probe(entry, *first, 0);
+  material_probe(entry, *first, eval_test::tables(0).material);
   EXPECT_EQ(entry.opening_score, 70);
   // The other thread's table is its own and computes afresh.
-  material_probe(entry, *first, 1);
+  material_probe(entry, *first, eval_test::tables(1).material);
   EXPECT_EQ(entry.opening_score, 35);
 
   // The rival replaces the slot; the first configuration is then computed again, with the new weight.
-  material_probe(entry, *rival, 0);
-  EXPECT_EQ(material_tables[0].entries[slot].key_high, static_cast<uint32_t>(rival->material_hash >> 32));
-  material_probe(entry, *first, 0);
+  material_probe(entry, *rival, eval_test::tables(0).material);
+  EXPECT_EQ(eval_test::tables(0).material.entries[slot].key_high, static_cast<uint32_t>(rival->material_hash >> 32));
+  material_probe(entry, *first, eval_test::tables(0).material);
   EXPECT_EQ(entry.opening_score, 35);
 }
 

@@ -91,15 +91,15 @@ TEST(PawnTable, PositionsWithoutPawnsReadTheEmptyEntry) {
   auto pos = eval_test::from_fen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1");
   ASSERT_EQ(pos->pawn_hash, 0u);
   pawn_entry entry;
-  pawn_probe(entry, *pos, 0);
+  pawn_probe(entry, *pos, eval_test::tables(0).pawns);
   EXPECT_EQ(entry.opening_score, 0);
   EXPECT_EQ(entry.endgame_score, 0);
   EXPECT_EQ(entry.passer_files[0] | entry.passer_files[1] | entry.lone_file_square[0] | entry.lone_file_square[1], 0);
 
   auto pawns = eval_test::from_fen("4k3/8/8/4P3/4P3/8/8/4K3 w - - 0 1");
-  pawn_probe(entry, *pawns, 1);
+  pawn_probe(entry, *pawns, eval_test::tables(1).pawns);
   EXPECT_EQ(entry.opening_score, -40);
-  const pawn_entry& slot = pawn_tables[1].entries[static_cast<uint32_t>(pawns->pawn_hash) & 16383];
+  const pawn_entry& slot = eval_test::tables(1).pawns.entries[static_cast<uint32_t>(pawns->pawn_hash) & 16383];
   EXPECT_EQ(slot.key_high, static_cast<uint32_t>(pawns->pawn_hash >> 32));
   EXPECT_EQ(slot.opening_score, -40);
 }

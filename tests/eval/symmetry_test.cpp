@@ -25,8 +25,8 @@ bool symmetric(const position& pos, const std::string& where) {
   const auto twin = colour_flipped(pos);
   const int windows[][2] = {{-30000, 30000}, {-40, 40}, {200, 260}, {-700, -600}};
   for (const auto& window : windows) {
-    const int a = evaluate(pos, window[0], window[1], 0);
-    const int b = evaluate(*twin, window[0], window[1], 1);
+    const int a = evaluate(pos, window[0], window[1], eval_test::tables(0));
+    const int b = evaluate(*twin, window[0], window[1], eval_test::tables(1));
     EXPECT_EQ(a, b) << where << " window " << window[0] << ".." << window[1];
     if (a != b) return false;
   }
@@ -43,7 +43,7 @@ bool symmetric(const position& pos, const std::string& where) {
   EXPECT_EQ(mine.phase, theirs.phase) << where;
   EXPECT_EQ(mine.factor[0], theirs.factor[1]) << where;
   EXPECT_EQ(mine.factor[1], theirs.factor[0]) << where;
-  EXPECT_EQ(draw_recognise(pos, 0), draw_recognise(*twin, 1)) << where;
+  EXPECT_EQ(draw_recognise(pos, eval_test::tables(0)), draw_recognise(*twin, eval_test::tables(1))) << where;
 
   move_list moves;
   movegen_legal(moves, pos);

@@ -28,14 +28,15 @@ TEST(EvaluationThreads, TwoThreadsGetTheSameScoresAsOne) {
     }
   }
   std::vector<int> expected;
-  for (const auto& pos : positions) expected.push_back(evaluate(*pos, -30000, 30000, 0));
+  for (const auto& pos : positions) expected.push_back(evaluate(*pos, -30000, 30000, eval_test::tables(0)));
   eval_test::settings_reload();  // empty tables again, so both threads fill theirs concurrently
 
   std::vector<int> results[2];
   auto run = [&](int thread) {
     for (int round = 0; round < 3; ++round) {
       results[thread].clear();
-      for (const auto& pos : positions) results[thread].push_back(evaluate(*pos, -30000, 30000, thread));
+      for (const auto& pos : positions)
+        results[thread].push_back(evaluate(*pos, -30000, 30000, eval_test::tables(thread)));
     }
   };
   std::thread second(run, 1);

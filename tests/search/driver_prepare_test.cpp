@@ -23,10 +23,11 @@ class RootOrdering : public ::testing::Test {
   static void SetUpTestSuite() {
     options_load_defaults();
     static_tables_build();
+    thread_records_make(1);
   }
   void SetUp() override {
     tt_alloc_megabytes(tt_table, 4);
-    history_reset(0);
+    history_reset(*thread_contexts[0]);
   }
 
   // The position of a "position ..." line with its legal moves.
@@ -37,7 +38,7 @@ class RootOrdering : public ::testing::Test {
   }
 
   std::vector<std::string> ordered() {
-    search_prepare(list_, pos_, 0);
+    search_prepare(list_, pos_, *thread_contexts[0]);
     std::vector<std::string> texts;
     for (int i = 0; i < list_.count; ++i) {
       char text[8];
@@ -75,7 +76,7 @@ TEST_F(RootOrdering, WithoutAnyKnowledgeMovesComeInMoveCodeOrder) {
 TEST_F(RootOrdering, TableMoveThenGoodCapturesThenKillersThenQuietMoves) {
   set_up("position startpos moves e2e4 d7d5 g1f3 c8g4");
   tt_store_move(pos_.hash, find("h2h3"));
-  thread_contexts[0].killers[0][0] = find("b1c3");
+  thread_contexts[0]->killers[0][0] = find("b1c3");
   const std::vector<std::string> moves = ordered();
   ASSERT_GE(moves.size(), 5u);
   EXPECT_EQ(moves[0], "h2h3");

@@ -24,10 +24,10 @@ std::vector<std::string> pick_all(position& pos, int height, move tt_move, bool 
   check_set checks;
   board_checkers(pos, checks);
   move_picker picker;
-  picker_init(picker, pos, checks, 5, height, tt_move, 0);
+  picker_init(picker, pos, checks, 5, height, tt_move, *thread_contexts[0]);
   picker.defer_quiet_legality = defer;
   std::vector<std::string> moves;
-  for (move m; (m = picker_next(picker, 0)) != 0;) {
+  for (move m; (m = picker_next(picker, *thread_contexts[0])) != 0;) {
     if (picker.last_unchecked) {
       EXPECT_FALSE(move_is_tactical(pos, m)) << move_text(m);
       EXPECT_GE(picker.history_slot, 0) << move_text(m);
@@ -57,7 +57,7 @@ constexpr char stage_fen[] = "6k1/8/2p5/1p1r4/4P3/2N5/P7/3Q2K1 w - - 0 1";
 
 TEST_F(MovePicker, StagesComeInOrder) {
   position& pos = set_position(stage_fen);
-  thread_context& context = thread_contexts[0];
+  thread_context& context = *thread_contexts[0];
   context.killers[3][0] = find_move(pos, "a2a3");
   context.killers[3][1] = find_move(pos, "g1h1");
   context.history_score[history_index(pos, find_move(pos, "c3b1"))] = 500;
@@ -74,21 +74,21 @@ TEST_F(MovePicker, StagesComeInOrder) {
 
 TEST_F(MovePicker, QuietMovesCarryTheirCutoffRatio) {
   position& pos = set_position(stage_fen);
-  thread_context& context = thread_contexts[0];
+  thread_context& context = *thread_contexts[0];
   const move quiet = find_move(pos, "d1d3");
   context.history_hits[history_index(pos, quiet)] = 3;
   context.history_tries[history_index(pos, quiet)] = 4;
   check_set checks;
   board_checkers(pos, checks);
   move_picker picker;
-  picker_init(picker, pos, checks, 5, 0, 0, 0);
+  picker_init(picker, pos, checks, 5, 0, 0, *thread_contexts[0]);
   bool seen = false;
-  for (move m; (m = picker_next(picker, 0)) != 0;) {
+  for (move m; (m = picker_next(picker, *thread_contexts[0])) != 0;) {
     // Every other move counts as 16384: tactical ones, and quiet ones whose hits and tries are both 1.
     const int value = m == quiet ? 3 * 16384 / 4 : 16384;
     seen |= m == quiet;
-    EXPECT_FALSE(picker_history_below(picker, 0, value)) << move_text(m);
-    EXPECT_TRUE(picker_history_below(picker, 0, value + 1)) << move_text(m);
+    EXPECT_FALSE(picker_history_below(picker, *thread_contexts[0], value)) << move_text(m);
+    EXPECT_TRUE(picker_history_below(picker, *thread_contexts[0], value + 1)) << move_text(m);
   }
   EXPECT_TRUE(seen);
 }
@@ -100,10 +100,10 @@ TEST_F(MovePicker, DeferredLegalityHandsOutPinnedQuietMovesFlagged) {
   board_checkers(pos, checks);
   for (bool defer : {false, true}) {
     move_picker picker;
-    picker_init(picker, pos, checks, 5, 0, 0, 0);
+    picker_init(picker, pos, checks, 5, 0, 0, *thread_contexts[0]);
     picker.defer_quiet_legality = defer;
     int unchecked = 0, unsafe = 0;
-    for (move m; (m = picker_next(picker, 0)) != 0;) {
+    for (move m; (m = picker_next(picker, *thread_contexts[0])) != 0;) {
       unchecked += picker.last_unchecked;
       unsafe += !move_keeps_king_safe(m, pos);
       picker.last_unchecked = false;
@@ -116,7 +116,7 @@ TEST_F(MovePicker, DeferredLegalityHandsOutPinnedQuietMovesFlagged) {
 // The division-free test agrees with the ratio hits * 16384 / tries for every limit around it.
 TEST_F(MovePicker, HistoryBelowMatchesTheRatio) {
   position& pos = set_position(stage_fen);
-  thread_context& context = thread_contexts[0];
+  thread_context& context = *thread_contexts[0];
   const move quiet = find_move(pos, "d1d3");
   const int slot = history_index(pos, quiet);
   check_set checks;
@@ -126,25 +126,27 @@ TEST_F(MovePicker, HistoryBelowMatchesTheRatio) {
     context.history_hits[slot] = uint16_t(r[0]);
     context.history_tries[slot] = uint16_t(r[1]);
     move_picker picker;
-    picker_init(picker, pos, checks, 5, 0, 0, 0);
+    picker_init(picker, pos, checks, 5, 0, 0, *thread_contexts[0]);
     move m;
-    while ((m = picker_next(picker, 0)) != 0 && m != quiet) {
+    while ((m = picker_next(picker, *thread_contexts[0])) != 0 && m != quiet) {
     }
     ASSERT_EQ(m, quiet);
     const int value = r[0] * 16384 / r[1];
     for (int limit : {0, 1, value - 1, value, value + 1, 11469, 16384, 16385, 40000})
-      EXPECT_EQ(picker_history_below(picker, 0, limit), value < limit) << r[0] << "/" << r[1] << " " << limit;
+      EXPECT_EQ(picker_history_below(picker, *thread_contexts[0], limit), value < limit)
+          << r[0] << "/" << r[1] << " " << limit;
   }
   move_picker other;
-  picker_init(other, pos, checks, 5, 0, 0, 0);
-  ASSERT_NE(picker_next(other, 0), 0);  // a capture: the full value 16384
-  for (int limit : {16383, 16384, 16385}) EXPECT_EQ(picker_history_below(other, 0, limit), 16384 < limit);
+  picker_init(other, pos, checks, 5, 0, 0, *thread_contexts[0]);
+  ASSERT_NE(picker_next(other, *thread_contexts[0]), 0);  // a capture: the full value 16384
+  for (int limit : {16383, 16384, 16385})
+    EXPECT_EQ(picker_history_below(other, *thread_contexts[0], limit), 16384 < limit);
 }
 
 TEST_F(MovePicker, BadTableMovesAndKillersAreSkipped) {
   // The bishop on e2 is pinned by the rook on e8.
   position& pos = set_position("4r1k1/8/8/8/8/8/4B3/4K2R w K - 0 1");
-  thread_context& context = thread_contexts[0];
+  thread_context& context = *thread_contexts[0];
   const square e2 = make_square(4, 1), d3 = make_square(3, 2), b2 = make_square(1, 1), b3 = make_square(1, 2);
   const square h1 = make_square(7, 0), h7 = make_square(7, 6), h8 = make_square(7, 7);
   const move castle = find_move(pos, "e1g1");
@@ -172,7 +174,7 @@ TEST_F(MovePicker, BadTableMovesAndKillersAreSkipped) {
 TEST_F(MovePicker, EvasionsFollowTheirScores) {
   // The rook on e4 checks; knight takes it (good), queen takes it (loses to f5xe4).
   position& pos = set_position("k7/8/8/5p2/4r2Q/2N5/8/2B1K3 w - - 0 1");
-  thread_context& context = thread_contexts[0];
+  thread_context& context = *thread_contexts[0];
   context.killers[2][0] = find_move(pos, "e1f1");
   context.killers[2][1] = find_move(pos, "e1d2");
   context.history_score[history_index(pos, find_move(pos, "c3e2"))] = 1000;
@@ -191,7 +193,7 @@ TEST_F(MovePicker, EveryLegalMoveOnceOnPerftPositions) {
     move_list legal;
     movegen_legal(legal, pos);
     // Table moves and killers from another position make good garbage.
-    thread_context& context = thread_contexts[0];
+    thread_context& context = *thread_contexts[0];
     const move stray = move(0x0FFF & (positions * 2654435761u));
     context.killers[0][0] = legal.count > 1 ? legal.moves[legal.count - 1] : stray;
     context.killers[0][1] = stray;
@@ -261,15 +263,15 @@ class History : public ::testing::Test {
 };
 
 TEST_F(History, KillerSlotsShiftOnANewMove) {
-  killer_update(0, 4, 0x0111);
-  killer_update(0, 4, 0x0222);
-  killer_update(0, 4, 0x0222);  // already first: nothing moves
-  EXPECT_EQ(thread_contexts[0].killers[4][0], 0x0222);
-  EXPECT_EQ(thread_contexts[0].killers[4][1], 0x0111);
+  killer_update(*thread_contexts[0], 4, 0x0111);
+  killer_update(*thread_contexts[0], 4, 0x0222);
+  killer_update(*thread_contexts[0], 4, 0x0222);  // already first: nothing moves
+  EXPECT_EQ(thread_contexts[0]->killers[4][0], 0x0222);
+  EXPECT_EQ(thread_contexts[0]->killers[4][1], 0x0111);
 }
 
 TEST_F(History, CreditAndDebitHalveTogetherAtTheLimit) {
-  thread_context& context = thread_contexts[0];
+  thread_context& context = *thread_contexts[0];
   struct row {
     int hits, tries;
     bool credit;
@@ -283,27 +285,27 @@ TEST_F(History, CreditAndDebitHalveTogetherAtTheLimit) {
     context.history_hits[index] = uint16_t(r.hits);
     context.history_tries[index] = uint16_t(r.tries);
     if (r.credit)
-      history_credit(0, *pos, quiet);
+      history_credit(*thread_contexts[0], *pos, quiet);
     else
-      history_debit(0, *pos, quiet);
+      history_debit(*thread_contexts[0], *pos, quiet);
     EXPECT_EQ(context.history_hits[index], r.want_hits) << r.hits << "/" << r.tries;
     EXPECT_EQ(context.history_tries[index], r.want_tries) << r.hits << "/" << r.tries;
   }
   // Captures have no history.
   const move capture = find_move(*pos, "e4d5");
   const int capture_index = history_index(*pos, capture);
-  history_credit(0, *pos, capture);
+  history_credit(*thread_contexts[0], *pos, capture);
   EXPECT_EQ(context.history_tries[capture_index], 1);
 }
 
 TEST_F(History, BonusHalvesTheWholeTableAtTheLimit) {
-  thread_context& context = thread_contexts[0];
+  thread_context& context = *thread_contexts[0];
   context.history_score[7] = 9;
   context.history_score[index] = 16384 - 10;
-  history_bonus(0, *pos, quiet, 3);  // +9: still below
+  history_bonus(*thread_contexts[0], *pos, quiet, 3);  // +9: still below
   EXPECT_EQ(context.history_score[index], 16383);
   EXPECT_EQ(context.history_score[7], 9);
-  history_bonus(0, *pos, quiet, 1);  // reaches 16384: everything halves, rounding up
+  history_bonus(*thread_contexts[0], *pos, quiet, 1);  // reaches 16384: everything halves, rounding up
   EXPECT_EQ(context.history_score[index], 8192);
   EXPECT_EQ(context.history_score[7], 5);
 }

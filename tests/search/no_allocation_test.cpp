@@ -125,4 +125,15 @@ TEST_F(NoAllocation, StrengthLevelsAllocateNothing) {
   option_store_value("UCI_LimitStrength", "false");
 }
 
+// The helpers' records and tables are made with the threads, not by the searches:
+// waking them, their searches and the wait for their end allocate nothing.
+TEST_F(NoAllocation, SearchesWithHelpersAllocateNothing) {
+  std::string threads = "setoption name Threads value 4";
+  command_execute(threads.data());
+  EXPECT_EQ(allocations_of_search("position startpos moves e2e4 c7c5", "go depth 7"), 0);
+  EXPECT_EQ(allocations_of_search("position startpos", "go movetime 200"), 0);
+  threads = "setoption name Threads value 1";
+  command_execute(threads.data());
+}
+
 }  // namespace

@@ -20,7 +20,7 @@ constexpr move d2d4 = 11 << 6 | 27;
 constexpr move d7d5 = 51 << 6 | 35;
 
 void set_line(int thread, move first, move second, int depth, int value) {
-  root_line& line = thread_contexts[thread].lines[0];
+  root_line& line = thread_contexts[thread]->lines[0];
   line.move = first;
   line.value = value;
   line.bound = 3;
@@ -40,6 +40,7 @@ class BestMoveReport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static_tables_build();
+    thread_records_make(2);
     tt_alloc_megabytes(tt_table, 4);
   }
   void SetUp() override {
@@ -90,12 +91,12 @@ TEST_F(BestMoveReport, PonderMoveOnlyWhenTheLineHasARealSecondMove) {
 
 TEST_F(BestMoveReport, StatisticsAddUpBothThreads) {
   set_line(0, e2e4, e7e5, 5, 0);
-  thread_contexts[0].progress.nodes = 1000;
-  thread_contexts[0].progress.speed = 400.0;
-  thread_contexts[0].progress.elapsed = 2.5;
-  thread_contexts[0].progress.load = 0.75;
-  thread_contexts[1].progress.nodes = 234;
-  thread_contexts[1].progress.speed = 100.0;
+  thread_contexts[0]->progress.nodes = 1000;
+  thread_contexts[0]->progress.speed = 400.0;
+  thread_contexts[0]->progress.elapsed = 2.5;
+  thread_contexts[0]->progress.load = 0.75;
+  thread_contexts[1]->progress.nodes = 234;
+  thread_contexts[1]->progress.speed = 100.0;
   const std::string reply = best_move_reply();
   EXPECT_EQ(reply.rfind("info time 2500 nodes 1234 nps 500 cpuload 750\ninfo hashfull ", 0), 0u) << reply;
 }

@@ -20,6 +20,9 @@ void search_setup() {
     options_load_defaults();
     static_tables_build();
     evaluation_prepare();
+    // Thread 1's record too, for the tests of a helper's lines; thread 0 searches alone.
+    thread_records_make(2);
+    search_thread_count = 1;
   }
   if (tt_table.entries == nullptr) tt_alloc_megabytes(tt_table, 4);
   options_load_defaults();
@@ -27,14 +30,15 @@ void search_setup() {
   tt_clear(tt_table);
   tt_new_search(tt_table);
   search_progress_reset();
-  history_reset(0);
-  thread_context& context = thread_contexts[0];
+  thread_context& context = *thread_contexts[0];
+  history_reset(context);
+  context.check_floor = 1 - current_settings.check_plies;
   context.control.poll_countdown = INT_MAX;  // never reach the periodic check
   context.progress.iteration_depth = 8;
 }
 
 position& set_position(const char* fen) {
-  position& pos = thread_contexts[0].pos;
+  position& pos = thread_contexts[0]->pos;
   board_from_fen(pos, fen);
   return pos;
 }

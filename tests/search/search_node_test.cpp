@@ -25,7 +25,7 @@ class SearchNode : public ::testing::Test {
 
   // The search from the root at a fixed depth, as a principal-variation node.
   static int search(position& pos, int depth) {
-    return search_node(pos, -30000, 30000, depth, 0, pv, node_pv, false, 0);
+    return search_node(pos, -30000, 30000, depth, 0, pv, node_pv, false, *thread_contexts[0]);
   }
   // Plays the variation and reports whether it ends in checkmate after `plies` moves.
   static bool pv_mates_in(position& pos, int plies) {
@@ -76,7 +76,8 @@ TEST_F(SearchNode, MateAndStalemateScoresAreNotStored) {
   };
   for (const row& r : rows) {
     position& pos = set_position(r.fen);
-    EXPECT_EQ(search_node(pos, -30000, 30000, 2, 3, pv, node_pv, false, 0), r.value_at_height_3) << r.fen;
+    EXPECT_EQ(search_node(pos, -30000, 30000, 2, 3, pv, node_pv, false, *thread_contexts[0]), r.value_at_height_3)
+        << r.fen;
     tt_probe_result hit;
     EXPECT_FALSE(tt_probe(pos.hash, hit)) << r.fen;
   }
@@ -87,24 +88,24 @@ TEST_F(SearchNode, ShallowMateBoundCutsOffOnlyInZeroWindows) {
   const move planted = find_move(pos, "a2a3");
   const int height = 2;
   tt_store(pos.hash, planted, 1, bound_lower, tt_value_to_table(30000 - 9, height));
-  const int64_t before = thread_contexts[0].progress.nodes;
-  EXPECT_EQ(search_node(pos, 99, 100, 5, height, pv, node_cut, false, 0), 30000 - 9);
-  EXPECT_EQ(thread_contexts[0].progress.nodes - before, 1);  // no move was searched
+  const int64_t before = thread_contexts[0]->progress.nodes;
+  EXPECT_EQ(search_node(pos, 99, 100, 5, height, pv, node_cut, false, *thread_contexts[0]), 30000 - 9);
+  EXPECT_EQ(thread_contexts[0]->progress.nodes - before, 1);  // no move was searched
 
   // An open window searches; the planted move is tried first and the mate claim is ignored.
-  const int value = search_node(pos, -30000, 30000, 3, height, pv, node_pv, false, 0);
+  const int value = search_node(pos, -30000, 30000, 3, height, pv, node_pv, false, *thread_contexts[0]);
   EXPECT_LT(value, 3000);
-  EXPECT_GT(thread_contexts[0].progress.nodes - before, 100);
+  EXPECT_GT(thread_contexts[0]->progress.nodes - before, 100);
   // An exact entry deep enough is not used in a principal-variation node either.
   tt_store(pos.hash, planted, 20, bound_exact, 777);
-  EXPECT_NE(search_node(pos, -30000, 30000, 2, height, pv, node_pv, false, 0), 777);
-  EXPECT_EQ(search_node(pos, -30000, 30000, 2, height, pv, node_all, false, 0), 777);
+  EXPECT_NE(search_node(pos, -30000, 30000, 2, height, pv, node_pv, false, *thread_contexts[0]), 777);
+  EXPECT_EQ(search_node(pos, -30000, 30000, 2, height, pv, node_all, false, *thread_contexts[0]), 777);
 }
 
 TEST_F(SearchNode, NullMoveFailHighStoresALowerBoundWithoutMove) {
   // White is a queen up: passing the move still leaves it far above beta.
   position& pos = set_position("4k3/pppp4/8/8/8/8/PPPP4/QQ2K3 w - - 0 1");
-  const int value = search_node(pos, -501, -500, 4, 2, pv, node_cut, false, 0);
+  const int value = search_node(pos, -501, -500, 4, 2, pv, node_cut, false, *thread_contexts[0]);
   EXPECT_GE(value, -500);
   EXPECT_LE(value, 29744);
   tt_probe_result hit;
@@ -127,7 +128,7 @@ TEST_F(SearchNode, FiftyMoveRuleGivesWayToMate) {
   };
   for (const row& r : rows) {
     position& pos = set_position(r.fen);
-    EXPECT_EQ(search_node(pos, -30000, 30000, 3, 1, pv, node_pv, false, 0), r.value) << r.fen;
+    EXPECT_EQ(search_node(pos, -30000, 30000, 3, 1, pv, node_pv, false, *thread_contexts[0]), r.value) << r.fen;
   }
 }
 
@@ -137,8 +138,8 @@ TEST_F(SearchNode, RepetitionIsADrawWhateverTheMaterial) {
   undo_record undo[4];
   for (int i = 0; i < 4; ++i) board_make_move(pos, find_move(pos, moves[i]), undo[i]);
   EXPECT_TRUE(draw_by_rule(pos));
-  EXPECT_EQ(search_node(pos, -30000, 30000, 3, 4, pv, node_cut, false, 0), 0);
-  EXPECT_EQ(quiesce(pos, -30000, 30000, 0, 4, pv, 0), 0);
+  EXPECT_EQ(search_node(pos, -30000, 30000, 3, 4, pv, node_cut, false, *thread_contexts[0]), 0);
+  EXPECT_EQ(quiesce(pos, -30000, 30000, 0, 4, pv, *thread_contexts[0]), 0);
 }
 
 TEST_F(SearchNode, ChecksAreExtendedUnlessTheyLoseMaterial) {
@@ -259,21 +260,25 @@ class Quiesce : public SearchNode {};
 
 TEST_F(Quiesce, StandPatAtOrAboveBetaReturnsAtOnce) {
   position& pos = set_position("4k3/8/8/3p4/4P3/8/8/QQQQK3 w - - 0 1");
-  const int64_t before = thread_contexts[0].progress.nodes;
-  const int value = quiesce(pos, -30000, 100, 0, 2, pv, 0);
-  EXPECT_EQ(value, evaluate(pos, -30000, 100, 0));
+  const int64_t before = thread_contexts[0]->progress.nodes;
+  const int value = quiesce(pos, -30000, 100, 0, 2, pv, *thread_contexts[0]);
+  EXPECT_EQ(value, evaluate(pos, -30000, 100, thread_contexts[0]->eval));
   EXPECT_GE(value, 100);
-  EXPECT_EQ(thread_contexts[0].progress.nodes - before, 1);
+  EXPECT_EQ(thread_contexts[0]->progress.nodes - before, 1);
   EXPECT_EQ(pv[0], 0);
 }
 
 TEST_F(Quiesce, QuietChecksOnlyAboveTheFloor) {
   position& pos = set_position("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
-  quiesce_check_floor.store(0);
-  EXPECT_EQ(quiesce(pos, -30000, 30000, 0, 0, pv, 0), 30000 - 1);
+  thread_context& context = *thread_contexts[0];
+  context.check_floor = 0;
+  EXPECT_EQ(quiesce(pos, -30000, 30000, 0, 0, pv, context), 30000 - 1);
   EXPECT_EQ(move_text(pv[0]), "a1a8");
-  quiesce_check_floor.store(1);  // captures only: the mate is not seen
-  EXPECT_LT(quiesce(pos, -30000, 30000, 0, 0, pv, 0), 3000);
+  context.check_floor = 1;  // captures only: the mate is not seen
+  EXPECT_LT(quiesce(pos, -30000, 30000, 0, 0, pv, context), 3000);
+  // The floor is the searching thread's own: another thread's floor does not count.
+  thread_contexts[1]->check_floor = 0;
+  EXPECT_LT(quiesce(pos, -30000, 30000, 0, 0, pv, context), 3000);
 }
 
 // A horizon node sets the floor for the quiescence search below it: one ply lower in an open
@@ -285,24 +290,28 @@ TEST_F(Quiesce, HorizonSetsTheFloorByNodeKind) {
     int node_kind;
     int floor;
   } cases[] = {{node_pv, -check_plies}, {node_cut, 1 - check_plies}, {node_all, 1 - check_plies}};
+  thread_context& context = *thread_contexts[0];
+  thread_context& other = *thread_contexts[1];
   for (const int before : {-check_plies, 1 - check_plies, 9}) {
     for (const auto& c : cases) {
-      quiesce_check_floor.store(before);
-      search_node(pos, -30000, 30000, 0, 0, pv, c.node_kind, false, 0);
-      EXPECT_EQ(quiesce_check_floor.load(), c.floor) << "node kind " << c.node_kind << " floor before " << before;
+      context.check_floor = before;
+      other.check_floor = 9;
+      search_node(pos, -30000, 30000, 0, 0, pv, c.node_kind, false, context);
+      EXPECT_EQ(context.check_floor, c.floor) << "node kind " << c.node_kind << " floor before " << before;
+      EXPECT_EQ(other.check_floor, 9) << "another thread's floor moved";
     }
   }
-  quiesce_check_floor.store(1 - check_plies);
+  context.check_floor = 1 - check_plies;
 }
 
 TEST_F(Quiesce, MatedOrStalematedWithoutEvaluation) {
   // In check at any depth every evasion is tried; with none the side is mated.
   position& pos = set_position("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1");
-  EXPECT_EQ(quiesce(pos, -30000, 30000, -3, 7, pv, 0), 7 - 30000);
+  EXPECT_EQ(quiesce(pos, -30000, 30000, -3, 7, pv, *thread_contexts[0]), 7 - 30000);
   // A bare king in the corner with every flight square covered is stalemated.
   position& stalemate = set_position("k7/2Q5/8/8/8/8/8/7K b - - 0 1");
   EXPECT_TRUE(corner_king_stalemate(stalemate, 1));
-  EXPECT_EQ(quiesce(stalemate, -30000, 30000, 0, 1, pv, 0), 0);
+  EXPECT_EQ(quiesce(stalemate, -30000, 30000, 0, 1, pv, *thread_contexts[0]), 0);
   position& free_king = set_position("k7/8/2Q5/8/8/8/8/7K b - - 0 1");
   EXPECT_FALSE(corner_king_stalemate(free_king, 1));
 }
@@ -310,8 +319,8 @@ TEST_F(Quiesce, MatedOrStalematedWithoutEvaluation) {
 TEST_F(Quiesce, WinsTheHangingPieceNotTheDefendedOne) {
   // Black's knight on d4 hangs; the rook on h5 is defended by the g6 pawn.
   position& pos = set_position("7k/8/6p1/7r/3n4/8/8/K2Q4 w - - 0 1");
-  const int stand_pat = evaluate(pos, -30000, 30000, 0);
-  const int value = quiesce(pos, -30000, 30000, 0, 0, pv, 0);
+  const int stand_pat = evaluate(pos, -30000, 30000, thread_contexts[0]->eval);
+  const int value = quiesce(pos, -30000, 30000, 0, 0, pv, *thread_contexts[0]);
   EXPECT_EQ(move_text(pv[0]), "d1d4");
   EXPECT_GT(value, stand_pat + 100);
 }

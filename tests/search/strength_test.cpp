@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -145,8 +146,10 @@ TEST(StrengthChoice, MoreLinesShownDoNotWidenTheChoice) {
   root_moves = move_list{};
   for (uint16_t m = 1; m <= 5; ++m) root_moves.moves[root_moves.count++] = m;
   std::set<int> played;
+  // A record of its own: no search threads exist in this test.
+  const auto record = std::make_unique<thread_context>();
   for (uint64_t seed = 0; seed < 200; ++seed) {
-    thread_context& main = thread_contexts[0];
+    thread_context& main = *record;
     for (int j = 0; j < 5; ++j) {
       main.lines[j].move = static_cast<uint16_t>(j + 1);
       main.lines[j].value = 50 - j;
@@ -236,7 +239,7 @@ TEST_F(LimitedSearch, TheMoveChosenIsWithinTheLevelsMarginOfTheBest) {
       SCOPED_TRACE(std::string(elo) + " " + position);
       strength_seed(3);
       ASSERT_FALSE(best_move(position, "go depth 30").empty());
-      const thread_context& main = thread_contexts[0];
+      const thread_context& main = *thread_contexts[0];
       int best = main.lines[0].value;
       for (int j = 1; j < level.lines; ++j)
         if (main.lines[j].depth == main.lines[0].depth && main.lines[j].move != 0)

@@ -14,7 +14,10 @@ constexpr move e2e4 = 12 << 6 | 28;
 
 class ValueDropped : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { static_tables_build(); }
+  static void SetUpTestSuite() {
+    static_tables_build();
+    thread_records_make(2);
+  }
   void SetUp() override {
     saved_multipv_ = current_limits.multipv;
     current_limits.multipv = 2;
@@ -28,7 +31,7 @@ class ValueDropped : public ::testing::Test {
 
   // Records line k of the main thread with the given depth and value; returns the flag.
   static bool after_line(int k, int depth, int value, int last_value, bool dropped_before) {
-    thread_context& context = thread_contexts[0];
+    thread_context& context = *thread_contexts[0];
     root_state& state = context.root.state;
     state.last_value = last_value;
     state.value_dropped = dropped_before;
@@ -42,7 +45,7 @@ class ValueDropped : public ::testing::Test {
     line.pv[0] = e2e4;
     line.pv[1] = 0;
     testing::internal::CaptureStdout();
-    report_line(0);
+    report_line(*thread_contexts[0]);
     testing::internal::GetCapturedStdout();
     if (depth >= 2 && state.value_dropped) {
       EXPECT_FALSE(state.easy_move) << "a falling value is no easy move";
@@ -72,7 +75,7 @@ TEST_F(ValueDropped, AnyLineFiftyBelowTheLastValueSetsIt) {
 }
 
 TEST_F(ValueDropped, OnlyTheMainThreadKeepsIt) {
-  thread_context& helper = thread_contexts[1];
+  thread_context& helper = *thread_contexts[1];
   helper.root.state.last_value = 100;
   helper.root.state.value_dropped = false;
   helper.progress.multipv_index = 0;
@@ -84,7 +87,7 @@ TEST_F(ValueDropped, OnlyTheMainThreadKeepsIt) {
   line.depth = 6;
   line.pv[0] = e2e4;
   testing::internal::CaptureStdout();
-  report_line(1);
+  report_line(*thread_contexts[1]);
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(helper.root.state.value_dropped);
 }

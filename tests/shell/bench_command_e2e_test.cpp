@@ -47,12 +47,13 @@ long long tail_nodes(const run_result& bench) {
 TEST(BenchCommand, EndsWithNodesAndSpeedOfTheToolsPositions) {
   const run_result engine = run("kelm", {"bench", "3"});
   const run_result tool = run("kelm_bench", {"bench", "3"});
-  ASSERT_FALSE(tool.lines.empty());
-  const std::string& tool_nodes = tool.lines[tool.lines.size() - 2];
+  // The tool ends with "nodes", "nps", "seconds" and the helpers' wait.
+  ASSERT_GE(tool.lines.size(), 4u);
+  const std::string& tool_nodes = tool.lines[tool.lines.size() - 4];
   ASSERT_EQ(tool_nodes.rfind("nodes ", 0), 0u) << tool_nodes;
   EXPECT_EQ(tail_nodes(engine), std::stoll(tool_nodes.substr(6)));
   // One line per position before the tail.
-  EXPECT_EQ(engine.lines.size(), tool.lines.size());
+  EXPECT_EQ(engine.lines.size() + 2, tool.lines.size());
 }
 
 TEST(BenchCommand, SlowDefaultDepthGivesTheSignature) { EXPECT_EQ(tail_nodes(run("kelm", {"bench"})), 3312192); }

@@ -58,10 +58,11 @@ class CommandState : public ::testing::TestWithParam<state_case> {
   static void SetUpTestSuite() {
     options_load_defaults();
     static_tables_build();
+    thread_records_make(1);
   }
   // A held search result: e2e4 with the reply e7e5 expected.
   void SetUp() override {
-    root_line& line = thread_contexts[0].lines[0];
+    root_line& line = thread_contexts[0]->lines[0];
     line.move = e2e4;
     line.value = 20;
     line.bound = 3;

@@ -29,7 +29,6 @@ TEST_F(SearchSettings, DefaultsConvert) {
   EXPECT_TRUE(s.use_delta);
   EXPECT_EQ(s.delta_margin, 50);
   EXPECT_EQ(s.check_plies, 1);
-  EXPECT_EQ(quiesce_check_floor.load(), 0);
 }
 
 TEST_F(SearchSettings, CombosReadCaseInsensitivelyWithUnknownTextAsTheMiddleChoice) {
@@ -58,7 +57,7 @@ TEST_F(SearchSettings, CombosReadCaseInsensitivelyWithUnknownTextAsTheMiddleChoi
   }
 }
 
-TEST_F(SearchSettings, ThresholdScaleAndCheckFloor) {
+TEST_F(SearchSettings, ThresholdScaleAndCheckPlies) {
   const struct {
     const char* percent;
     int threshold;
@@ -70,10 +69,10 @@ TEST_F(SearchSettings, ThresholdScaleAndCheckFloor) {
   }
   option_store_value("Quiescence Check Plies", "2");
   search_settings_read();
-  EXPECT_EQ(quiesce_check_floor.load(), -1);
+  EXPECT_EQ(current_settings.check_plies, 2);
   option_store_value("Quiescence Check Plies", "0");
   search_settings_read();
-  EXPECT_EQ(quiesce_check_floor.load(), 1);
+  EXPECT_EQ(current_settings.check_plies, 0);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ constexpr int hang_ms = 8000;
 
 class OptionRanges : public ::testing::TestWithParam<spin_case> {};
 
-TEST(OptionRangesTable, CoversEverySpinOption) { EXPECT_EQ(spin_cases().size(), 2u * 23u); }
+TEST(OptionRangesTable, CoversEverySpinOption) { EXPECT_EQ(spin_cases().size(), 2u * 24u); }
 
 TEST_P(OptionRanges, EveryEdgeValueAnswersInTime) {
   const spin_case& row = GetParam();

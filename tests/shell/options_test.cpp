@@ -44,7 +44,7 @@ TEST_F(OptionRegistry, HoldsTheEnginesRowsThenTheExtensions) {
   EXPECT_STREQ(option_table[29].name, "Kelm Exchange Bonus");
   EXPECT_STREQ(option_table[33].name, "Kelm History Threshold");
   // The extensions follow the engine's own rows, all of them announced.
-  const char* const extensions[] = {"Clear Hash", "SyzygyPath", "UCI_Chess960", "UCI_LimitStrength", "UCI_Elo"};
+  const char* const extensions[] = {"Threads", "Clear Hash", "SyzygyPath", "UCI_Chess960", "UCI_LimitStrength", "UCI_Elo"};
   const int extension_count = int(std::size(extensions));
   for (int i = 0; i < extension_count; ++i) {
     EXPECT_STREQ(option_table[34 + i].name, extensions[i]);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string>
+
 #include "search/thread_records.h"
 #include "shell/command_loop.h"
 #include "shell/engine.h"
@@ -18,6 +20,7 @@ int in_process_engine_start(int thread_count) {
   if (write_end >= 0 && started_threads == thread_count) {
     options_load_defaults();
     option_store_value("OwnBook", "false");
+    option_store_value("Threads", std::to_string(thread_count).c_str());
     return write_end;
   }
   if (write_end >= 0) return -1;
@@ -26,9 +29,9 @@ int in_process_engine_start(int thread_count) {
   options_load_defaults();
   option_store_value("OwnBook", "false");
   static_tables_build();
-  search_thread_count = thread_count;
-  search_progress_reset();
+  option_store_value("Threads", std::to_string(thread_count).c_str());
   engine_prepare_once();
+  search_progress_reset();
   write_end = ends[1];
   started_threads = thread_count;
   return write_end;

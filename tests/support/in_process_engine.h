@@ -5,7 +5,7 @@
 namespace kelm_test {
 
 // Builds the tables, loads the option defaults with "OwnBook" off and runs the
-// one-time initialisation for `thread_count` search threads. Standard input becomes
+// one-time initialisation with "Threads" at `thread_count`. Standard input becomes
 // a pipe whose write end stays open, so a search polling it never meets the end of
 // input; returns that write end, through which a test may send the GUI's lines.
 // -1 when the pipe cannot be made. Several suites of one test program may call it: the

@@ -19,12 +19,16 @@
 
 namespace {
 
+// The caches of the one evaluating thread.
+eval_tables tables;
+
 // The tables an evaluation needs, at the default options, for one search thread.
 void tables_prepare() {
   options_load_defaults();
   board_tables_init();
   piece_value_fill();
   evaluation_prepare();
+  eval_tables_prepare(tables);
 }
 
 // Openings, middlegames and endings of all kinds; the speed run also evaluates every position
@@ -76,7 +80,7 @@ int speed_run(int rounds) {
   long long evaluations = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < rounds; ++round) {
-    for (const position& pos : positions) checksum += evaluate(pos, -30000, 30000, 0);
+    for (const position& pos : positions) checksum += evaluate(pos, -30000, 30000, tables);
     evaluations += static_cast<long long>(positions.size());
   }
   const double seconds = seconds_since(start);
@@ -112,6 +116,6 @@ int bench_eval_main(int argc, char** argv) {
   tables_prepare();
   static position pos;
   board_from_fen(pos, fen.c_str());
-  std::printf("eval %d\n", evaluate(pos, -30000, 30000, 0));
+  std::printf("eval %d\n", evaluate(pos, -30000, 30000, tables));
   return 0;
 }

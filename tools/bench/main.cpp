@@ -16,6 +16,6 @@ int main(int argc, char** argv) {
                "usage: kelm_bench perft [--chess960] <depth> <fen|startpos>\n"
                "       kelm_bench divide [--chess960] <depth> <fen|startpos>\n"
                "       kelm_bench eval <fen>\n"
-               "       kelm_bench bench [depth]\n");
+               "       kelm_bench bench [depth [threads]]\n");
   return 2;
 }

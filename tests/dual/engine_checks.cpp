@@ -1,0 +1,40 @@
+#include "dual/engine_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace dual_test {
+
+using kelm_test::starts_with;
+
+void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+int count_starting(const std::vector<std::string>& lines, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& line : lines) n += starts_with(line, prefix) ? 1 : 0;
+  return n;
+}
+
+void expect_one_legal_answer(const std::vector<std::string>& lines, const std::string& position_line) {
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(count_starting(lines, "bestmove "), 1);
+  const std::string best = kelm_test::bestmove_of(lines.back());
+  ASSERT_FALSE(best.empty()) << "no bestmove; last line: " << lines.back();
+  EXPECT_TRUE(kelm_test::move_is_legal(position_line, best)) << lines.back() << " in " << position_line;
+}
+
+std::string final_statistics(const std::vector<std::string>& lines) {
+  for (std::size_t i = lines.size(); i-- > 0;)
+    if (starts_with(lines[i], "info time ") && lines[i].find(" cpuload ") != std::string::npos) return lines[i];
+  return "";
+}
+
+void expect_clean_quit(kelm_test::engine_under_test& engine) {
+  engine.send("quit");
+  EXPECT_EQ(engine.child().wait_exit(kelm_test::reply_ms), 0);
+  EXPECT_EQ(engine.child().error_text(), "");
+}
+
+}  // namespace dual_test

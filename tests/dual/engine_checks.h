@@ -1,0 +1,29 @@
+// What the end-to-end tests of the search threads check of an engine's replies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/search_session.h"
+
+namespace dual_test {
+
+// An open middlegame that keeps every thread busy.
+inline constexpr char middlegame[] =
+    "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7";
+
+void pause_ms(int ms);
+
+// The number of lines that start with `prefix`.
+int count_starting(const std::vector<std::string>& lines, const std::string& prefix);
+
+// Exactly one "bestmove", the last line, with a legal move of the position.
+void expect_one_legal_answer(const std::vector<std::string>& lines, const std::string& position_line);
+
+// The final statistics line, sent just before "bestmove"; empty when there is none.
+std::string final_statistics(const std::vector<std::string>& lines);
+
+// Ends the session and checks that it ended cleanly (a sanitizer report would not).
+void expect_clean_quit(kelm_test::engine_under_test& engine);
+
+}  // namespace dual_test

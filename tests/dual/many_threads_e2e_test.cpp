@@ -1,0 +1,142 @@
+// End-to-end: kelm with "Threads" at 4 and 8 over pipes, as a GUI drives it. Under
+// ThreadSanitizer a race in the child ends it, so these also show that the helpers
+// meet the main thread race-free. The searches stay short: the sanitizer builds run
+// these on small machines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dual/engine_checks.h"
+#include "dual/thread_activity.h"
+#include "support/search_session.h"
+
+namespace {
+
+using dual_test::count_starting;
+using dual_test::expect_clean_quit;
+using dual_test::expect_one_legal_answer;
+using dual_test::final_statistics;
+using dual_test::middlegame;
+using dual_test::pause_ms;
+using kelm_test::engine_under_test;
+using kelm_test::info_field;
+
+class ManyThreads : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    engine.send("setoption name Threads value " + std::to_string(GetParam()));
+    ASSERT_TRUE(engine.ready());
+  }
+  engine_under_test engine{"kelm"};
+};
+
+// Every helper takes part in an infinite search; "stop" among a flood of "isready"
+// brings one best move, and afterwards no thread uses the processor.
+TEST_P(ManyThreads, EveryHelperSearchesAndStopsWithTheBestMove) {
+  const pid_t pid = dual_test::engine_child_pid();
+  std::vector<long> before;
+  for (int t = 1; t < GetParam(); ++t) {
+    before.push_back(dual_test::helper_ticks(pid, t));
+    ASSERT_GE(before.back(), 0) << "helper " << t << " not found";
+  }
+  engine.position(middlegame);
+  engine.send("go infinite");
+  for (int i = 0; i < 40; ++i) engine.send("isready");
+  pause_ms(600);
+  for (int t = 1; t < GetParam(); ++t)
+    EXPECT_GE(dual_test::helper_ticks(pid, t) - before[t - 1], 1) << "helper " << t << " is not searching";
+  engine.send("stop");
+  const std::vector<std::string> lines = engine.until_bestmove(10000);
+  expect_one_legal_answer(lines, engine.position_line());
+  EXPECT_EQ(count_starting(lines, "readyok"), 40);
+
+  const long after = dual_test::process_ticks(pid);
+  pause_ms(500);
+  EXPECT_LE(dual_test::process_ticks(pid) - after, 10) << "something still searches after bestmove";
+  expect_clean_quit(engine);
+}
+
+// Pondering with the helpers: "ponderhit" among "isready" lines lets the search end
+// under its clock with one best move.
+TEST_P(ManyThreads, PonderhitEndsUnderTheClock) {
+  engine.position("position startpos moves e2e4 e7e5 g1f3");
+  engine.send("go ponder wtime 2000 btime 2000");
+  pause_ms(200);
+  for (int i = 0; i < 20; ++i) engine.send("isready");
+  engine.send("ponderhit");
+  for (int i = 0; i < 20; ++i) engine.send("isready");
+  const std::vector<std::string> lines = engine.until_bestmove(10000);
+  expect_one_legal_answer(lines, engine.position_line());
+  EXPECT_EQ(count_starting(lines, "readyok"), 40);
+  expect_clean_quit(engine);
+}
+
+// "Threads" changed between searches makes the helpers anew; "setoption" during a
+// search changes nothing. Back-to-back short searches never lose a start.
+TEST_P(ManyThreads, ThreadsChangedBetweenSearches) {
+  const int counts[] = {GetParam(), 1, 3, GetParam(), 2, GetParam()};
+  int i = 0;
+  for (const int count : counts) {
+    engine.send("setoption name Threads value " + std::to_string(count));
+    for (int k = 0; k < 5; ++k, ++i) {
+      SCOPED_TRACE("search " + std::to_string(i) + " with " + std::to_string(count) + " threads");
+      engine.position(i % 2 == 0 ? "position startpos" : middlegame);
+      if (k == 0) {
+        engine.send("go infinite");
+        engine.send("setoption name Threads value 64");  // ignored while searching
+        ASSERT_TRUE(engine.ready());
+        engine.send("stop");
+        expect_one_legal_answer(engine.until_bestmove(10000), engine.position_line());
+      } else {
+        expect_one_legal_answer(engine.go(k % 2 == 0 ? "go depth 1" : "go depth 3", 10000), engine.position_line());
+      }
+    }
+  }
+  const pid_t pid = dual_test::engine_child_pid();
+  EXPECT_GE(dual_test::helper_ticks(pid, GetParam() - 1), 0) << "the helpers of the last count are missing";
+  EXPECT_LT(dual_test::helper_ticks(pid, GetParam()), 0) << "a helper beyond the count is left";
+  expect_clean_quit(engine);
+}
+
+// "go nodes" counts the nodes of every thread, and so do the statistics.
+TEST_P(ManyThreads, NodeLimitCountsEveryThread) {
+  engine.position(middlegame);
+  const long long limit = 400000;
+  const std::vector<std::string> lines = engine.go("go nodes " + std::to_string(limit), 30000);
+  expect_one_legal_answer(lines, engine.position_line());
+  const long long nodes = info_field(final_statistics(lines), "nodes").value_or(-1);
+  EXPECT_GE(nodes, limit);
+  // The main thread alone reaching the limit would make it about Threads times larger.
+  EXPECT_LT(nodes, 2 * limit) << final_statistics(lines);
+  expect_clean_quit(engine);
+}
+
+// "quit" ends the process at once while every helper searches.
+TEST_P(ManyThreads, QuitDuringASearchEndsAtOnce) {
+  engine.position(middlegame);
+  engine.send("go infinite");
+  pause_ms(300);
+  engine.send("quit");
+  EXPECT_EQ(engine.child().wait_exit(5000), 0);
+  EXPECT_EQ(engine.child().error_text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, ManyThreads, ::testing::Values(4, 8),
+                         [](const ::testing::TestParamInfo<int>& p) { return std::to_string(p.param); });
+
+// The most threads with the largest table start and search (Release only: a
+// gigabyte table is too much for the sanitizers' shadow memory).
+TEST(ManyThreadsLimits, SixtyFourThreadsWithTheLargestTableSlow) {
+  engine_under_test engine("kelm");
+  engine.send("setoption name Hash value 1024");
+  engine.send("setoption name Threads value 64");
+  ASSERT_TRUE(engine.ready());
+  engine.position(middlegame);
+  expect_one_legal_answer(engine.go("go movetime 300", 30000), engine.position_line());
+  const pid_t pid = dual_test::engine_child_pid();
+  EXPECT_GE(dual_test::helper_ticks(pid, 63), 0) << "helper 63 not found";
+  expect_clean_quit(engine);
+}
+
+}  // namespace
