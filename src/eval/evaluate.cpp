@@ -200,7 +200,7 @@ int evaluate(const position& pos, int alpha, int beta, eval_tables& tables) {
   const bool lazy_allowed = lazy_eval && pos.piece_list_len[white] > 3 && pos.piece_list_len[black] > 3;
   if (cached.key == pos.hash) {
     if (cached.lazy_allowed && (cached.partial - lazy_eval_margin >= beta || cached.partial + lazy_eval_margin <= alpha))
-      return std::clamp(cached.partial, -evaluation_bound, evaluation_bound);
+      return std::clamp(cached.partial, -value_mate_threshold, value_mate_threshold);
     if (cached.full_known) return cached.full;
   }
   auto remember = [&](int partial, int full, bool full_known) {
@@ -243,7 +243,7 @@ int evaluate(const position& pos, int alpha, int beta, eval_tables& tables) {
     if (pos.side == black) partial = -partial;
     if (partial - lazy_eval_margin >= beta || partial + lazy_eval_margin <= alpha) {
       remember(partial, 0, false);
-      return std::clamp(partial, -evaluation_bound, evaluation_bound);
+      return std::clamp(partial, -value_mate_threshold, value_mate_threshold);
     }
   }
 
@@ -262,7 +262,7 @@ int evaluate(const position& pos, int alpha, int beta, eval_tables& tables) {
   if (v > 0) v = v * factor[white] / 16;
   else if (v < 0) v = v * factor[black] / 16;
 
-  v = std::clamp(v, -evaluation_bound, evaluation_bound);
+  v = std::clamp(v, -value_mate_threshold, value_mate_threshold);
   if (pos.side == black) v = -v;
   remember(partial, v, true);
   return v;

@@ -6,10 +6,8 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "core/values.h"
 #include "eval/eval_tables.h"
-
-// Largest magnitude of a static score; above it the search reads mate scores.
-constexpr int evaluation_bound = 29744;
 
 // Knight outposts by colour and square index: the centre of the fourth to sixth rank.
 inline constexpr std::array<std::array<int32_t, 64>, 2> outpost_bonus = [] {
@@ -27,7 +25,7 @@ inline constexpr std::array<std::array<int32_t, 64>, 2> outpost_bonus = [] {
 // Bonus per unit of activity weight by the number of men in the enemy half.
 inline constexpr std::array<int32_t, 16> activity_bonus = {0, 2, 5, 8, 12, 15, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20};
 
-// Score in centipawns for the side to move, within -evaluation_bound..evaluation_bound. Far
+// Score in centipawns for the side to move, within -value_mate_threshold..value_mate_threshold. Far
 // outside the window alpha..beta it may return a cheaper estimate. The tables are the calling
 // thread's own caches.
 int evaluate(const position& pos, int alpha, int beta, eval_tables& tables);

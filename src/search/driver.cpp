@@ -10,6 +10,7 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "core/output.h"
+#include "core/values.h"
 #include "search/history.h"
 #include "search/move_picker.h"
 #include "search/move_sort.h"
@@ -24,8 +25,6 @@
 
 namespace {
 
-constexpr int value_none = -32767;  // no root move searched yet
-constexpr int value_mate = 30000;
 constexpr int max_iteration_depth = 63;
 
 void copy_root_position(thread_context& context) { context.pos = root_position; }

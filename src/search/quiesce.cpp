@@ -7,6 +7,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "core/values.h"
 #include "eval/endgame.h"
 #include "eval/evaluate.h"
 #include "eval/exchange.h"
@@ -83,7 +84,7 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
   const bool in_check = checks.count > 0;
   if (in_check) ++depth;  // the evasion node keeps its parent's depth
 
-  if (height >= 255) return evaluate(pos, alpha, beta, context.eval);
+  if (height >= height_limit) return evaluate(pos, alpha, beta, context.eval);
 
   const search_settings& settings = current_settings;
   int best;
@@ -95,10 +96,10 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
       alpha = best;
       if (best >= beta) return best;
     }
-    futility_base = settings.use_delta ? best + settings.delta_margin : 30000;
+    futility_base = settings.use_delta ? best + settings.delta_margin : value_mate;
   } else {
-    best = -32767;
-    futility_base = 30000;
+    best = value_none;
+    futility_base = value_mate;
   }
   const bool delta_on = settings.use_delta && beta == alpha + 1 && !in_check;
 
@@ -182,13 +183,13 @@ int quiesce(position& pos, int alpha, int beta, int depth, int height, uint16_t*
       }
     }
   }
-  if (best == -32767) return height - 30000;  // in check without a legal evasion
+  if (best == value_none) return height - value_mate;  // in check without a legal evasion
   return best;
 }
 
 bool mate_distance_prune(const position& pos, int height, int& alpha, int& beta, int& value) {
-  if (alpha < height - 29998) {
-    const int lower = board_checkmated(pos) ? height - 30000 : height - 29998;
+  if (alpha < height - value_mate + 2) {
+    const int lower = board_checkmated(pos) ? height - value_mate : height - value_mate + 2;
     if (alpha < lower) {
       alpha = lower;
       if (alpha >= beta) {

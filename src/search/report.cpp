@@ -6,6 +6,7 @@
 
 #include "board/geometry.h"
 #include "core/output.h"
+#include "core/values.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/engine.h"
@@ -13,8 +14,6 @@
 #include "shell/time_control.h"
 
 namespace {
-
-constexpr int mate_threshold = 29744;
 
 // Row recorded by the pass of a secondary line (multipv index above 0), so that a
 // better line found later in the same pass replaces it instead of pushing out a
@@ -43,8 +42,8 @@ void pv_text(const uint16_t* pv, char* text, std::size_t capacity) {
 }
 
 int mate_distance(int value) {
-  if (value > mate_threshold) return (30001 - value) / 2;
-  if (value < -mate_threshold) return -((value + 30000) / 2);
+  if (value > value_mate_threshold) return (value_mate + 1 - value) / 2;
+  if (value < -value_mate_threshold) return -((value + value_mate) / 2);
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "board/make_move.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "core/values.h"
 #include "egbb/bitbases.h"
 #include "eval/endgame.h"
 #include "eval/evaluate.h"
@@ -23,44 +24,6 @@
 #include "search/tt.h"
 #include "shell/search_limits.h"
 #include "shell/time_control.h"
-
-namespace {
-
-// The body of new_depth_for_move, inlined where the main search asks it for every move.
-inline int depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
-                          bool& extended_out) {
-  extended_out = false;
-  // A Chess960 castle's to-square holds the king's own rook: no capture.
-  const int victim = move_kind(m) == move_castle ? 0 : pos.cells[move_to(m)];
-  // Open window: a piece capture that leaves a pawn ending or next to nothing.
-  if (pv_node && victim != 0 && (victim & mask_pawn) == 0) {
-    const int a = pos.piece_list_len[0];
-    const int b = pos.piece_list_len[1];
-    if (a + b == 3 || (a == 3 && b == 2) || (a == 2 && b == 3)) return depth;
-  }
-  if (single_reply) return depth;  // the only move out of check
-  if (move_gives_check(pos, m)) {  // checks, unless they throw material away
-    // A legal castle puts no man en prise (the exchange would take the Chess960 castle's
-    // to-square, the king's own rook, for a capture).
-    if (pv_node || move_kind(m) == move_castle || exchange_value(m, pos) >= -100) return depth;
-    return depth - 1;
-  }
-  if (!pv_node) return depth - 1;
-  if (move_makes_passed_pawn(pos, m)) return depth;
-  // A capture that does not lose, but not the one answering an extended capture.
-  if (victim != 0 && move_kind(m) != move_en_passant && !extended_capture && exchange_value(m, pos) >= -100) {
-    extended_out = true;
-    return depth;
-  }
-  return depth - 1;
-}
-
-}  // namespace
-
-int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
-                       bool& extended_out) {
-  return depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, extended_out);
-}
 
 namespace {
 
@@ -123,7 +86,7 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
   board_checkers(pos, checks);
   move_picker picker;
   picker_init(picker, pos, checks, depth, height, tt_move, context);
-  int best = -32767;
+  int best = value_none;
   best_move = 0;
   uint16_t child_pv[pv_capacity];
   for (move m; (m = picker_next(picker, context)) != 0;) {
@@ -145,7 +108,7 @@ int search_verify(position& pos, int alpha, int beta, int depth, int height, uin
       }
     }
   }
-  return best == -32767 ? 0 : best;
+  return best == value_none ? 0 : best;
 }
 
 int search_node(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, int node_kind,
@@ -191,9 +154,9 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     bool usable = true;
     if (hit.depth < depth) {
       // A mate bound stays valid whatever depth it was found at.
-      if (hit.value < -29744 && (bound & bound_upper) != 0)
+      if (hit.value < -value_mate_threshold && (bound & bound_upper) != 0)
         bound = bound_upper;
-      else if (hit.value > 29744 && (bound & bound_lower) != 0)
+      else if (hit.value > value_mate_threshold && (bound & bound_lower) != 0)
         bound = bound_lower;
       else
         usable = false;
@@ -206,7 +169,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     }
   }
 
-  if (height >= 255) return evaluate(pos, alpha, beta, context.eval);
+  if (height >= height_limit) return evaluate(pos, alpha, beta, context.eval);
 
   check_set checks;
   board_checkers(pos, checks);
@@ -226,11 +189,11 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
   uint16_t child_pv[pv_capacity];
   move searched[move_list_size];
   int played = 0;
-  int best = -32767;
+  int best = value_none;
   move best_move = 0;
 
   const bool null_allowed = settings.use_null && depth >= 2;
-  if (null_allowed && !pv_node && !in_check && beta >= -29744 && beta <= 29744 &&
+  if (null_allowed && !pv_node && !in_check && beta >= -value_mate_threshold && beta <= value_mate_threshold &&
       pos.piece_list_len[pos.side] >= 2) {
     const bool skip = settings.null_fail_high_only && depth > settings.null_reduction + 1 && node_eval() < beta;
     if (!skip) {
@@ -244,7 +207,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
       if (value >= beta) {
         if (!settings.use_verification || depth <= settings.verify_reduction ||
             (settings.verify_endgame_only && pos.piece_list_len[pos.side] > 3)) {
-          best = value < 29744 ? value : 29744;
+          best = value < value_mate_threshold ? value : value_mate_threshold;
           tt_store(pos.hash, 0, depth, bound_lower, tt_value_to_table(best, height));
           return best;
         }
@@ -276,7 +239,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
   if (pv_node && depth >= 3 && tt_move == 0) {
     const int reduced = depth - 2 < depth / 2 ? depth - 2 : depth / 2;
     int value = search_node(pos, alpha, beta, reduced, height, child_pv, node_pv, false, context);
-    if (value <= alpha) value = search_node(pos, -30000, beta, reduced, height, child_pv, node_pv, false, context);
+    if (value <= alpha) value = search_node(pos, -value_mate, beta, reduced, height, child_pv, node_pv, false, context);
     tt_move = child_pv[0];
   }
 
@@ -295,7 +258,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
   const bool reduction_depth = settings.use_history_pruning && depth >= 3;
   for (move m; (m = picker_next(picker, context)) != 0;) {
     bool child_extended;
-    int new_depth = depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
+    int new_depth = new_depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
     bool reduced = false;
     // A quiet move still to be tested for legality; tested before anything it does
     // can count (futility's best value, the end of the tactical phase, the search).
@@ -353,7 +316,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
       if (reduced && value >= beta)
         value =
             -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, -node_kind, child_extended, context);
-    } else if (best == -32767) {
+    } else if (best == value_none) {
       value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, context);
     } else {
       value =
@@ -379,7 +342,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     if (node_kind == node_cut) node_kind = node_all;
   }
 
-  if (best == -32767) return in_check ? height - 30000 : 0;  // mate or stalemate, not stored
+  if (best == value_none) return in_check ? height - value_mate : 0;  // mate or stalemate, not stored
 
   ordering_update(context, pos, height, depth, best_move, best >= beta, searched, played);
   const int bound = (best > entry_alpha ? bound_lower : 0) + (best < beta ? bound_upper : 0);

@@ -10,6 +10,7 @@
 #include "board/geometry.h"
 #include "board/position.h"
 #include "board/rays.h"
+#include "eval/exchange.h"
 
 struct thread_context;
 
@@ -27,11 +28,6 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
 // no pruning. best_move receives the move that raised alpha (0 if none).
 int search_verify(position& pos, int alpha, int beta, int depth, int height, uint16_t* pv, move tt_move,
                   move& best_move, thread_context& context);
-
-// depth - 1, or depth when the move is extended; extended_out tells whether the
-// recapture rule fired (the child then does not extend its own captures by it).
-int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
-                       bool& extended_out);
 
 // Whether the move gives check. Inline: both searches ask it for most moves they try.
 inline bool move_gives_check(position& pos, move m) {
@@ -80,4 +76,35 @@ inline bool move_makes_passed_pawn(const position& pos, move m) {
   if ((pos.pawn_rank_bits[other][file - 1] & enemy_ahead) != 0) return false;
   if ((pos.pawn_rank_bits[other][file + 1] & enemy_ahead) != 0) return false;
   return true;
+}
+
+// depth - 1, or depth when the move is extended; extended_out tells whether the
+// recapture rule fired (the child then does not extend its own captures by it).
+// Inline: the main search asks it for every move.
+inline int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
+                              bool& extended_out) {
+  extended_out = false;
+  // A Chess960 castle's to-square holds the king's own rook: no capture.
+  const int victim = move_kind(m) == move_castle ? 0 : pos.cells[move_to(m)];
+  // Open window: a piece capture that leaves a pawn ending or next to nothing.
+  if (pv_node && victim != 0 && (victim & mask_pawn) == 0) {
+    const int a = pos.piece_list_len[0];
+    const int b = pos.piece_list_len[1];
+    if (a + b == 3 || (a == 3 && b == 2) || (a == 2 && b == 3)) return depth;
+  }
+  if (single_reply) return depth;  // the only move out of check
+  if (move_gives_check(pos, m)) {  // checks, unless they throw material away
+    // A legal castle puts no man en prise (the exchange would take the Chess960 castle's
+    // to-square, the king's own rook, for a capture).
+    if (pv_node || move_kind(m) == move_castle || exchange_value(m, pos) >= -100) return depth;
+    return depth - 1;
+  }
+  if (!pv_node) return depth - 1;
+  if (move_makes_passed_pawn(pos, m)) return depth;
+  // A capture that does not lose, but not the one answering an extended capture.
+  if (victim != 0 && move_kind(m) != move_en_passant && !extended_capture && exchange_value(m, pos) >= -100) {
+    extended_out = true;
+    return depth;
+  }
+  return depth - 1;
 }

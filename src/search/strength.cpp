@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "board/movegen.h"
+#include "core/values.h"
 #include "search/thread_records.h"
 #include "shell/search_limits.h"
 
@@ -31,8 +32,6 @@ constexpr strength_anchor anchors[] = {
 };
 constexpr int anchor_count = static_cast<int>(sizeof anchors / sizeof anchors[0]);
 static_assert(anchors[0].elo == strength_elo_min && anchors[anchor_count - 1].elo < strength_elo_max);
-
-constexpr int mate_threshold = 29744;
 
 // An iteration begun just below the budget may cost several times what came
 // before; past this many budgets the search stops at its next periodic check.
@@ -111,7 +110,7 @@ bool strength_budget_spent(int64_t nodes) { return current_strength.limited && n
 int strength_choose_line(const strength_level& level, const root_line* lines, int count, const move_list& legal,
                          double draw) {
   const root_line& best = lines[0];
-  if (!level.limited || count < 2 || best.value > mate_threshold || best.value < -mate_threshold) return 0;
+  if (!level.limited || count < 2 || best.value > value_mate_threshold || best.value < -value_mate_threshold) return 0;
 
   double weights[max_multipv_lines] = {};
   double total = 0.0;

@@ -11,12 +11,11 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "core/values.h"
 #include "eval/eval_tables.h"
 #include "shell/engine.h"
 
 constexpr int max_multipv_lines = 10;
-// Principal-variation buffers: at most 255 moves below the root plus the ending 0.
-constexpr int pv_capacity = 256;
 constexpr int killer_heights = 256;
 
 // pv = m followed by the child's variation (ended by 0).

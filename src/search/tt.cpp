@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/output.h"
+#include "core/values.h"
 #include "shell/options.h"
 
 transposition_table tt_table;
@@ -158,7 +159,7 @@ void tt_store_move(uint64_t key, move m) {
   transposition_table& table = tt_table;
   tt_entry* cluster = tt_cluster_of(table, key);
   const int generation = table.generation;
-  const uint64_t move_only = tt_pack(m, tt_depth_move_only, generation, bound_none, -30000);
+  const uint64_t move_only = tt_pack(m, tt_depth_move_only, generation, bound_none, -value_mate);
   uint64_t data[tt_cluster_size];
   tt_entry* entry = cluster_find(table, cluster, key, data);
   if (entry == nullptr) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "board/geometry.h"
+#include "core/values.h"
 
 // One entry. The two words are only ever read and written through the relaxed
 // atomic helpers below, so concurrent access from two threads is race-free; a torn
@@ -108,25 +109,25 @@ inline void tt_prefetch(uint64_t key) {
 // Search values are relative to the root, table values relative to the node:
 // mate scores move by one per ply, known results by 40 per ply.
 constexpr int tt_value_to_table(int value, int height) {
-  if (value < -29744) return value - height;
-  if (value > 29744) return value + height;
+  if (value < -value_mate_threshold) return value - height;
+  if (value > value_mate_threshold) return value + height;
   // Known results; kept below the mate range so that they fit the 16-bit field.
-  if (value < -3000 && value > -29744) {
-    const int v = value - 40 * height;
-    return v > -29743 ? v : -29743;
+  if (value < -value_known_threshold && value > -value_mate_threshold) {
+    const int v = value - value_known_ply_step * height;
+    return v > -(value_mate_threshold - 1) ? v : -(value_mate_threshold - 1);
   }
-  if (value > 3000 && value < 29744) {
-    const int v = value + 40 * height;
-    return v < 29743 ? v : 29743;
+  if (value > value_known_threshold && value < value_mate_threshold) {
+    const int v = value + value_known_ply_step * height;
+    return v < value_mate_threshold - 1 ? v : value_mate_threshold - 1;
   }
   return value;
 }
 
 constexpr int tt_value_from_table(int value, int height) {
-  if (value < -29744) return value + height;
-  if (value > 29744) return value - height;
-  if (value < -3000 && value > -29744) return value + 40 * height;
-  if (value > 3000 && value < 29744) return value - 40 * height;
+  if (value < -value_mate_threshold) return value + height;
+  if (value > value_mate_threshold) return value - height;
+  if (value < -value_known_threshold && value > -value_mate_threshold) return value + value_known_ply_step * height;
+  if (value > value_known_threshold && value < value_mate_threshold) return value - value_known_ply_step * height;
   return value;
 }
 

@@ -15,8 +15,8 @@ void exercise(const position& pos, const char* fen) {
   for (const auto& window : {std::pair{-30000, 30000}, std::pair{-1, 1}, std::pair{29000, 29500}, std::pair{-29500, -29000}}) {
     for (int thread = 0; thread < 2; ++thread) {
       const int v = evaluate(pos, window.first, window.second, eval_test::tables(thread));
-      EXPECT_LE(v, evaluation_bound) << fen;
-      EXPECT_GE(v, -evaluation_bound) << fen;
+      EXPECT_LE(v, value_mate_threshold) << fen;
+      EXPECT_GE(v, -value_mate_threshold) << fen;
     }
   }
   (void)eval_test::terms_of(pos);

@@ -155,10 +155,10 @@ TEST(Evaluate, OppositeBishopsHalveTheScore) {
 TEST(Evaluate, HugeSurplusStaysInsideTheBounds) {
   eval_test::option_override options({{"Material", "400"}, {"Piece Square Activity", "400"}});
   auto pos = eval_test::from_fen("4k3/8/8/8/8/8/QQQQQQQQ/QRRBBNNK b - - 0 1");
-  EXPECT_EQ(evaluate(*pos, -30000, 30000, eval_test::tables(0)), -evaluation_bound);
-  EXPECT_EQ(evaluate(*pos, 0, 1, eval_test::tables(0)), -evaluation_bound);  // the lazy exit is bounded too
+  EXPECT_EQ(evaluate(*pos, -30000, 30000, eval_test::tables(0)), -value_mate_threshold);
+  EXPECT_EQ(evaluate(*pos, 0, 1, eval_test::tables(0)), -value_mate_threshold);  // the lazy exit is bounded too
   auto twin = eval_test::colour_flipped(*pos);
-  EXPECT_EQ(evaluate(*twin, -30000, 30000, eval_test::tables(1)), -evaluation_bound);
+  EXPECT_EQ(evaluate(*twin, -30000, 30000, eval_test::tables(1)), -value_mate_threshold);
 }
 
 }  // namespace
