@@ -25,9 +25,9 @@ struct strength_anchor {
 
 constexpr strength_anchor anchors[] = {
     {1000,     800, 5, 180, 70},
-    {1400,    8000, 4, 115, 42},
-    {1700,   36000, 4,  80, 30},
-    {2000, 1000000, 3,  30, 10},
+    {1400,    5000, 4, 120, 45},
+    {1700,   33000, 4,  82, 31},
+    {2000,  700000, 3,  32, 11},
     {2200, 3000000, 2,  15,  6},
 };
 constexpr int anchor_count = static_cast<int>(sizeof anchors / sizeof anchors[0]);
