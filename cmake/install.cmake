@@ -3,5 +3,5 @@
 # working directory. The engine also looks in ../share/kelm/ beside itself, which
 # covers a tree installed under another prefix or below a staging directory.
 set(KELM_DATA_DIR "${CMAKE_INSTALL_PREFIX}/share/kelm/")
-set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/shell/data_files.cpp APPEND PROPERTY
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/core/data_files.cpp APPEND PROPERTY
              COMPILE_DEFINITIONS KELM_DATA_DIR="${KELM_DATA_DIR}")

@@ -10,9 +10,9 @@
 #include <cstring>
 
 #include "book/book.h"
+#include "core/data_files.h"
+#include "core/option_values.h"
 #include "core/output.h"
-#include "shell/data_files.h"
-#include "shell/options.h"
 
 namespace {
 

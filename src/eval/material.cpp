@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/option_values.h"
 #include "eval/weights.h"
-#include "shell/options.h"
 
 void material_settings_read() {
   material_weight = weight_option_read("Material");

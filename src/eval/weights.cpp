@@ -1,8 +1,8 @@
 #include "eval/weights.h"
 
 #include "board/geometry.h"
+#include "core/option_values.h"
 #include "eval/eval_cache.h"
-#include "shell/options.h"
 
 int32_t material_weight = 256;
 int32_t pawn_structure_weight = 256;

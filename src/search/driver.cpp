@@ -15,13 +15,12 @@
 #include "search/move_picker.h"
 #include "search/move_sort.h"
 #include "search/report.h"
+#include "search/search_limits.h"
 #include "search/search_node.h"
+#include "search/search_timer.h"
 #include "search/strength.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
-#include "shell/go_command.h"
-#include "shell/search_limits.h"
-#include "shell/time_control.h"
 
 namespace {
 

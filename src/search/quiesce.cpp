@@ -14,10 +14,10 @@
 #include "eval/weights.h"
 #include "search/move_picker.h"
 #include "search/move_sort.h"
+#include "search/poll.h"
+#include "search/search_limits.h"
 #include "search/search_node.h"
 #include "search/thread_records.h"
-#include "shell/search_limits.h"
-#include "shell/time_control.h"
 
 bool draw_by_rule(position& pos) {
   const int clock = pos.halfmove_clock;

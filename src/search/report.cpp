@@ -6,12 +6,12 @@
 
 #include "board/geometry.h"
 #include "core/output.h"
+#include "core/search_threads.h"
 #include "core/values.h"
+#include "search/search_limits.h"
+#include "search/search_timer.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
-#include "shell/engine.h"
-#include "shell/search_limits.h"
-#include "shell/time_control.h"
 
 namespace {
 

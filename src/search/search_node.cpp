@@ -19,11 +19,11 @@
 #include "eval/exchange.h"
 #include "search/history.h"
 #include "search/move_picker.h"
+#include "search/poll.h"
 #include "search/quiesce.h"
+#include "search/search_limits.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
-#include "shell/search_limits.h"
-#include "shell/time_control.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "board/movegen.h"
 #include "core/values.h"
+#include "search/search_limits.h"
 #include "search/thread_records.h"
-#include "shell/search_limits.h"
 
 strength_level current_strength{};
 

@@ -4,12 +4,14 @@
 #include <new>
 
 #include "core/output.h"
-#include "shell/search_limits.h"
+#include "search/search_limits.h"
 
+int search_thread_count = 0;
 thread_context* thread_contexts[max_search_threads];
 report_row report_rows[max_multipv_lines];
 std::mutex report_lock;
 move_list root_moves;
+position root_position;
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "board/movegen.h"
 #include "board/position.h"
+#include "core/search_threads.h"
 #include "core/values.h"
 #include "eval/eval_tables.h"
-#include "shell/engine.h"
 
 constexpr int max_multipv_lines = 10;
 constexpr int killer_heights = 256;
@@ -132,6 +132,9 @@ extern report_row report_rows[max_multipv_lines];
 extern std::mutex report_lock;  // a std::mutex: ready without a creation step
 // The legal root moves built by search_start; every search thread copies them.
 extern move_list root_moves;
+// The position being searched: a copy of the game position made by search_start,
+// which every search thread copies at the start of each root pass.
+extern position root_position;
 
 // Resets the limits of the next "go" (multipv and exit_requested stay) and every
 // thread's control flags, counters, root state and first line.

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
+#include "core/option_values.h"
 #include "core/output.h"
 #include "core/values.h"
-#include "shell/options.h"
 
 transposition_table tt_table;
 

@@ -11,11 +11,12 @@
 
 #include "board/geometry.h"
 #include "board/position.h"
+#include "core/clock.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/bench_positions.h"
+#include "shell/engine.h"
 #include "shell/go_command.h"
-#include "shell/time_control.h"
 #include "shell/options.h"
 #include "shell/position_command.h"
 #include "shell/startup.h"

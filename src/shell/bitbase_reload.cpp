@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/data_files.h"
 #include "core/output.h"
 #include "egbb/bitbases.h"
-#include "shell/data_files.h"
 
 namespace {
 

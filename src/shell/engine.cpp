@@ -7,8 +7,6 @@
 #include "shell/options.h"
 #include "shell/startup.h"
 
-int search_thread_count = 0;
-
 int engine_main(int thread_count) {
   // The program's number of threads is where "Threads" starts.
   static char threads_default[8];

@@ -10,6 +10,8 @@
 #include "search/driver.h"
 #include "search/helper_threads.h"
 #include "search/report.h"
+#include "search/search_limits.h"
+#include "search/search_timer.h"
 #include "search/strength.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
@@ -17,8 +19,7 @@
 #include "shell/engine.h"
 #include "shell/options.h"
 #include "shell/position_command.h"
-#include "shell/search_limits.h"
-#include "shell/time_control.h"
+#include "shell/search_settings.h"
 
 namespace {
 
@@ -190,9 +191,6 @@ void go_limits_apply(const go_request& request, int side_to_move) {
 
   lim.infinite = request.infinite || request.ponder;
 }
-
-position root_position;
-
 
 void search_start(const go_request& request) {
   report_rows_clear();

@@ -39,17 +39,11 @@ go_request go_request_parse(const char* line);
 // infinite flag of current_limits.
 void go_limits_apply(const go_request& request, int side_to_move);
 
-struct position;
-
 struct move_list;
 
 // Keeps only the moves of `moves` listed in the request, in their order; a list that
 // names none of them (or no list) leaves every move. False when nothing was removed.
 bool root_moves_restrict(move_list& moves, const go_request& request);
-
-// The position being searched: a copy of the game position made by search_start,
-// which every search thread copies at the start of each root pass.
-extern position root_position;
 
 // Handles one whole "go ..." line; returns when the search is over.
 void parse_go(const char* line);

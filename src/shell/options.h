@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/option_values.h"
+
 struct option_entry {
   const char* name;          // as announced; nullptr ends the table
   bool declared;             // announced in the "uci" reply
@@ -21,14 +23,8 @@ void options_load_defaults();
 option_entry* option_lookup(const char* name);
 bool option_store_value(const char* name, const char* value);
 const char* option_get(const char* name);
-const char* option_read_string(const char* name);
-int option_read_int(const char* name);
-// A spin option held to the range its row announces ("min .. max .."), whatever
-// text the GUI stored: every consumer of a spin reads it this way.
-int option_read_spin(const char* name);
 // The announced range of a spin row; false for the other types.
 bool option_spin_range(const option_entry& row, int& low, int& high);
-bool option_read_bool(const char* name);
 bool text_equal_nocase(const char* a, const char* b);
 
 // Case-insensitive whole-text test of a boolean option text: "true", "yes" or "1".

@@ -1,76 +1,19 @@
 #include "shell/time_control.h"
 
-#include <time.h>
-
 #include <cinttypes>
 #include <csetjmp>
 #include <cstdio>
 
 #include "core/output.h"
+#include "search/poll.h"
+#include "search/search_limits.h"
+#include "search/search_timer.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/command_loop.h"
 #include "shell/line_input.h"
-#include "shell/search_limits.h"
-
-namespace {
-
-double clock_seconds(clockid_t clock) {
-  timespec now{};
-  clock_gettime(clock, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-}  // namespace
-
-double clock_real_seconds() {
-  // Whole milliseconds of a monotonic clock, like a tick counter (64 bits: no wrap).
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const long long ms = static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-  return static_cast<double>(ms) / 1000.0;
-}
-
-double clock_cpu_seconds() { return clock_seconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 bool input_available() { return line_reader_poll(stdin_reader); }
-
-void search_timer_start(search_progress& progress) {
-  progress.timer.running = true;
-  progress.timer.real_start = clock_real_seconds();
-  progress.timer.cpu_start = clock_cpu_seconds();
-}
-
-namespace {
-
-double timer_real(const search_timer& timer) {
-  double real = timer.real_accumulated;
-  if (timer.running) real += clock_real_seconds() - timer.real_start;
-  return real < 0.0 ? 0.0 : real;
-}
-
-}  // namespace
-
-// A speed as soon as any time has passed: blitz searches last well under a second.
-double search_speed(int64_t nodes, double elapsed) {
-  return elapsed > 0.0 ? static_cast<double>(nodes) / elapsed : 0.0;
-}
-
-void search_figures_update(thread_context& context) {
-  search_progress& progress = context.progress;
-  const search_timer& timer = progress.timer;
-  const double real = timer_real(timer);
-  const double speed = search_speed(progress.nodes, real);
-  const double real_again = timer_real(timer);
-  double cpu = timer.cpu_accumulated;
-  if (timer.running) cpu += clock_cpu_seconds() - timer.cpu_start;
-  if (cpu < 0.0) cpu = 0.0;
-  double load = 0.0;
-  if (real_again > 0.0 && cpu > 0.0) load = cpu / real_again < 1.0 ? cpu / real_again : 1.0;
-  progress.elapsed = real;
-  progress.speed = speed;
-  progress.load = load;
-}
 
 void search_poll(thread_context& context) {
   thread_control& control = context.control;

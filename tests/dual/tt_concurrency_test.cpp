@@ -7,14 +7,15 @@
 #include <thread>
 
 #include "board/position.h"
+#include "core/search_threads.h"
 #include "eval/eval_setup.h"
 #include "search/history.h"
+#include "search/search_limits.h"
 #include "search/search_node.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
-#include "shell/engine.h"
 #include "shell/options.h"
-#include "shell/search_limits.h"
+#include "shell/search_settings.h"
 #include "shell/startup.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "board/geometry.h"
+#include "core/search_threads.h"
 #include "search/report.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
-#include "shell/engine.h"
 #include "shell/startup.h"
 
 namespace {

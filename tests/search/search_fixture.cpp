@@ -6,9 +6,10 @@
 
 #include "eval/eval_setup.h"
 #include "search/history.h"
+#include "search/search_limits.h"
 #include "search/tt.h"
 #include "shell/options.h"
-#include "shell/search_limits.h"
+#include "shell/search_settings.h"
 #include "shell/startup.h"
 
 namespace search_test {

@@ -9,10 +9,10 @@
 #include "board/make_move.h"
 #include "eval/evaluate.h"
 #include "search/quiesce.h"
+#include "search/search_limits.h"
 #include "search/search_node.h"
 #include "search/tt.h"
 #include "search_fixture.h"
-#include "shell/search_limits.h"
 #include "support/paths.h"
 
 using namespace search_test;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "search/report.h"
+#include "search/search_limits.h"
 #include "search/thread_records.h"
-#include "shell/search_limits.h"
 #include "shell/startup.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "board/geometry.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "search/search_limits.h"
 #include "shell/go_command.h"
 #include "shell/options.h"
-#include "shell/search_limits.h"
 #include "shell/startup.h"
 
 namespace {

@@ -1,8 +1,9 @@
 // The search switches converted from the options at every search start.
 #include <gtest/gtest.h>
 
+#include "search/search_limits.h"
 #include "shell/options.h"
-#include "shell/search_limits.h"
+#include "shell/search_settings.h"
 
 namespace {
 

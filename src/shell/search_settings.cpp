@@ -1,9 +1,7 @@
-#include "shell/search_limits.h"
+#include "shell/search_settings.h"
 
+#include "search/search_limits.h"
 #include "shell/options.h"
-
-search_limits current_limits{};
-search_settings current_settings{};
 
 namespace {
 

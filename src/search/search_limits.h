@@ -1,5 +1,6 @@
-// The shell's instructions to a search: the limits of one "go" and the search
-// switches converted from the options at the start of every search.
+// What the shell tells a search: the limits of one "go" and the search switches
+// converted from the options at the start of every search. The shell writes them;
+// the search threads read them.
 #pragma once
 
 #include <atomic>
@@ -41,13 +42,3 @@ struct search_settings {
 extern search_limits current_limits;
 // The search switches of the current search, shared by all search threads.
 extern search_settings current_settings;
-
-// Fills current_settings from the options. search_start runs it once per search,
-// before any helper thread starts, so the threads only read it.
-void search_settings_read();
-
-// The entry points the shell offers the search and the search offers the shell.
-#include "search/driver.h"
-#include "search/report.h"
-#include "shell/go_command.h"
-#include "shell/time_control.h"

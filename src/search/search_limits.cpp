@@ -1,0 +1,4 @@
+#include "search/search_limits.h"
+
+search_limits current_limits{};
+search_settings current_settings{};
