@@ -27,7 +27,7 @@ constexpr strength_anchor anchors[] = {
     {1000,     800, 5, 180, 70},
     {1400,    5000, 4, 120, 45},
     {1700,   33000, 4,  82, 31},
-    {2000,  700000, 3,  32, 11},
+    {2000,  550000, 3,  34, 12},
     {2200, 3000000, 2,  15,  6},
 };
 constexpr int anchor_count = static_cast<int>(sizeof anchors / sizeof anchors[0]);
