@@ -314,9 +314,7 @@ bool move_is_pseudo_legal(move m, const position& pos) {
   if (m & 0xF000) {
     move_list scratch;
     movegen_all(scratch, pos);
-    for (int i = 0; i < scratch.count; i++)
-      if (scratch.moves[i] == m) return true;
-    return false;
+    return move_list_contains(scratch, m);
   }
   const int32_t* cells = pos.cells;
   colour s = pos.side;

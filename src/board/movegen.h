@@ -28,6 +28,13 @@ void movegen_quiets(move_list& list, const position& pos);
 // Captures and promotions, en passant excluded (appends).
 void movegen_captures(move_list& list, const position& pos);
 
+// Whether the list holds the move.
+inline bool move_list_contains(const move_list& list, move m) {
+  for (int i = 0; i < list.count; i++)
+    if (list.moves[i] == m) return true;
+  return false;
+}
+
 // Whether a move code is pseudo-legal in the position.
 bool move_is_pseudo_legal(move m, const position& pos);
 // Whether a pseudo-legal move leaves the mover's king unattacked; the side to move is not in check.

@@ -94,3 +94,9 @@ inline uint64_t men_of_colour(const position& pos, colour c) {
 
 // King square of a colour.
 inline square king_square(const position& pos, colour c) { return pos.piece_list[c][0]; }
+
+// The man standing on a move's to-square, which the move takes: 0 for a move to an empty
+// square and for a castle (a Chess960 castle names the king's own rook as its to-square).
+inline int move_victim(const position& pos, move m) {
+  return move_kind(m) == move_castle ? 0 : pos.cells[move_to(m)];
+}

@@ -125,6 +125,9 @@ int exchange_reply(attacker_list lists[2], const position& pos, colour c, square
 }
 
 int exchange_value(move m, const position& pos) {
+  // A legal castle takes nothing and leaves its king on a square no man attacks; its to-square
+  // in Chess960 is the king's own rook, which must not count as a capture.
+  if (move_kind(m) == move_castle) return 0;
   const square from = move_from(m);
   const square to = move_to(m);
   int mover = pos.cells[from];

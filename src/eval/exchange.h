@@ -25,7 +25,8 @@ void hidden_attacker_add(attacker_list lists[2], const position& pos, square s, 
 // man standing there is worth `value`.
 int exchange_reply(attacker_list lists[2], const position& pos, colour c, square target, int value);
 
-// Expected gain in centipawns of a legal move for the side making it; the position is unchanged.
+// Expected gain in centipawns of a legal move for the side making it (0 for a castle); the
+// position is unchanged.
 int exchange_value(move m, const position& pos);
 
 // Whether a capture or promotion cannot lose material: en passant always, under-promotions never,

@@ -14,9 +14,7 @@ bool killer_is_playable(position& pos, move m) {
     move_list castles;
     castles.count = 0;
     movegen_castles(castles, pos);
-    for (int i = 0; i < castles.count; ++i)
-      if (castles.moves[i] == m) return true;
-    return false;
+    return move_list_contains(castles, m);
   }
   if (kind != 0) return false;
   // Quiet only: the destination must be empty (killers never capture).

@@ -88,11 +88,8 @@ void list_score(move_list& list, position& pos, int height, move tt_move, const 
 // Scores the quiescence evasions: captures by victim, quiet moves -24000.
 void list_score_quiesce(move_list& list, position& pos);
 
-// A capture, promotion or en-passant capture; everything else (castles too) is quiet. A Chess960
-// castle names the king's own rook as its to-square, which is no capture.
-inline bool move_is_tactical(const position& pos, move m) {
-  return (pos.cells[move_to(m)] != 0 && move_kind(m) != move_castle) || (m & 0x8000) != 0;
-}
+// A capture, promotion or en-passant capture; everything else (castles too) is quiet.
+inline bool move_is_tactical(const position& pos, move m) { return move_victim(pos, m) != 0 || (m & 0x8000) != 0; }
 
 // Capture-stage score: en passant 5, capture 6 * victim type - mover type + 5,
 // promotion onto an empty square promoted type - 5.

@@ -84,8 +84,7 @@ inline bool move_makes_passed_pawn(const position& pos, move m) {
 inline int new_depth_for_move(int depth, move m, position& pos, bool single_reply, bool pv_node, bool extended_capture,
                               bool& extended_out) {
   extended_out = false;
-  // A Chess960 castle's to-square holds the king's own rook: no capture.
-  const int victim = move_kind(m) == move_castle ? 0 : pos.cells[move_to(m)];
+  const int victim = move_victim(pos, m);
   // Open window: a piece capture that leaves a pawn ending or next to nothing.
   if (pv_node && victim != 0 && (victim & mask_pawn) == 0) {
     const int a = pos.piece_list_len[0];
@@ -94,9 +93,7 @@ inline int new_depth_for_move(int depth, move m, position& pos, bool single_repl
   }
   if (single_reply) return depth;  // the only move out of check
   if (move_gives_check(pos, m)) {  // checks, unless they throw material away
-    // A legal castle puts no man en prise (the exchange would take the Chess960 castle's
-    // to-square, the king's own rook, for a capture).
-    if (pv_node || move_kind(m) == move_castle || exchange_value(m, pos) >= -100) return depth;
+    if (pv_node || exchange_value(m, pos) >= -100) return depth;
     return depth - 1;
   }
   if (!pv_node) return depth - 1;

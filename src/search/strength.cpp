@@ -51,12 +51,6 @@ uint64_t generator_next() {
   return z ^ (z >> 31);
 }
 
-bool move_in_list(const move_list& list, uint16_t m) {
-  for (int i = 0; i < list.count; ++i)
-    if (list.moves[i] == m) return true;
-  return false;
-}
-
 }  // namespace
 
 strength_level strength_for_elo(int elo) {
@@ -116,7 +110,7 @@ int strength_choose_line(const strength_level& level, const root_line* lines, in
   double total = 0.0;
   for (int j = 0; j < count && j < max_multipv_lines; ++j) {
     const root_line& line = lines[j];
-    if (line.depth != best.depth || line.move == 0 || !move_in_list(legal, line.move)) continue;
+    if (line.depth != best.depth || line.move == 0 || !move_list_contains(legal, line.move)) continue;
     bool repeated = false;
     for (int i = 0; i < j; ++i) repeated = repeated || (weights[i] > 0.0 && lines[i].move == line.move);
     const int below = best.value - line.value;

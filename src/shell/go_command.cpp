@@ -209,8 +209,7 @@ void search_start(const go_request& request) {
   if (option_read_bool("OwnBook") && !lim.infinite) {
     const move book_move = book_move_choose(root_position);
     // A book move the GUI did not list is no answer to "searchmoves".
-    const bool listed = !restricted || std::find(root_moves.moves, root_moves.moves + root_moves.count, book_move) !=
-                                           root_moves.moves + root_moves.count;
+    const bool listed = !restricted || move_list_contains(root_moves, book_move);
     if (book_move != move_none && listed) {
       // The clock of this answer, not the one left running by the previous search.
       search_progress& progress = main_context.progress;

@@ -62,9 +62,7 @@ int parse_move_token(const position& pos, const char* text, move& result) {
 bool is_legal(const position& pos, move m) {
   move_list legal;
   movegen_legal(legal, pos);
-  for (int i = 0; i < legal.count; i++)
-    if (legal.moves[i] == m) return true;
-  return false;
+  return move_list_contains(legal, m);
 }
 
 int token_length(const char* text) {
