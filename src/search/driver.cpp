@@ -11,6 +11,7 @@
 #include "board/position.h"
 #include "core/output.h"
 #include "core/values.h"
+#include "search/busy_nodes.h"
 #include "search/history.h"
 #include "search/move_picker.h"
 #include "search/move_sort.h"
@@ -50,6 +51,7 @@ void driver_prepare(thread_context& context) {
 
   history_reset(context);
   context.check_floor = 1 - current_settings.check_plies;
+  context.defers_busy = busy_nodes_used();
   search_prepare(context.root.list, context.pos, context);
 }
 

@@ -17,6 +17,7 @@
 #include "eval/endgame.h"
 #include "eval/evaluate.h"
 #include "eval/exchange.h"
+#include "search/busy_nodes.h"
 #include "search/history.h"
 #include "search/move_picker.h"
 #include "search/poll.h"
@@ -256,6 +257,54 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
   const int history_limit = count_pruning ? 2 * settings.history_threshold / (depth + depth % 2) : 0;
   const bool futility_depth = settings.use_futility && !pv_node && depth <= 5;
   const bool reduction_depth = settings.use_history_pruning && depth >= 3;
+  // Searches a move already played on the board, takes it back and keeps the best;
+  // true at a cutoff.
+  auto search_made_move = [&](move m, undo_record& undo, int new_depth, bool reduced, bool child_extended) {
+    const bool marks = context.defers_busy && new_depth >= busy_min_depth;
+    if (marks) busy_position_enter(pos.hash, context.number);
+    if (new_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
+    int value;
+    if (!pv_node) {
+      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, -node_kind, child_extended, context);
+      if (reduced && value >= beta)
+        value =
+            -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, -node_kind, child_extended, context);
+    } else if (best == value_none) {
+      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, context);
+    } else {
+      value =
+          -search_child(pos, -alpha - 1, -alpha, new_depth, height + 1, child_pv, node_cut, child_extended, context);
+      if (value > alpha)
+        value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, context);
+      if (reduced && value >= beta)
+        value =
+            -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, node_pv, child_extended, context);
+    }
+    if (marks) busy_position_left(pos.hash, context.number);
+    board_unmake_move(pos, m, undo);
+    searched[played++] = m;
+
+    if (value > best) {
+      best = value;
+      pv_join(pv, m, child_pv);
+      if (value > alpha) {
+        alpha = value;
+        best_move = m;
+        if (value >= beta) return true;
+      }
+    }
+    if (node_kind == node_cut) node_kind = node_all;
+    return false;
+  };
+  struct deferred_move {
+    move m;
+    int8_t depth;
+    bool reduced;
+    bool extended;
+  };
+  constexpr int max_deferred = 32;
+  deferred_move deferred[max_deferred];
+  int deferred_count = 0;
   for (move m; (m = picker_next(picker, context)) != 0;) {
     bool child_extended;
     int new_depth = new_depth_for_move(depth, m, pos, single_reply, pv_node, extended_capture, child_extended);
@@ -264,16 +313,18 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     // can count (futility's best value, the end of the tactical phase, the search).
     bool unchecked = picker.last_unchecked;
     picker.last_unchecked = false;
+    // Deferred moves count as tried: the pruning rules follow the order of the picker.
+    const int tried = played + deferred_count;
 
     if (!in_check && new_depth < depth) {
       const bool quiet = !move_is_tactical(pos, m);
       // A move no rule below could touch needs no passed-pawn test. In a
       // principal-variation node a passed pawn move has been extended already.
-      const bool may_prune = (count_pruning && played >= depth + 1) || (futility_depth && quiet) ||
-                             (reduction_depth && played >= 3);
+      const bool may_prune =
+          (count_pruning && tried >= depth + 1) || (futility_depth && quiet) || (reduction_depth && tried >= 3);
       if (may_prune && !(!pv_node && move_makes_passed_pawn(pos, m))) {
         // Move-count pruning: late quiet moves with a poor cutoff record.
-        if (count_pruning && played >= depth + 1 && picker_history_below(picker, context, history_limit)) continue;
+        if (count_pruning && tried >= depth + 1 && picker_history_below(picker, context, history_limit)) continue;
         if (unchecked) {
           if (!move_keeps_king_safe(m, pos)) continue;
           unchecked = false;
@@ -295,9 +346,9 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
         }
         // Late-move reduction: the first quiet move reached here (often a killer) ends
         // the tactical phase and is itself reduced, and so is every move after it.
-        if (reduction_depth && played >= 3) {
+        if (reduction_depth && tried >= 3) {
           if (tactical_phase && quiet) tactical_phase = false;
-          if (!tactical_phase && (!pv_node || played >= 6)) {
+          if (!tactical_phase && (!pv_node || tried >= 6)) {
             reduced = true;
             --new_depth;
           }
@@ -309,37 +360,21 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
 
     undo_record undo;
     board_make_move(pos, m, undo);
-    if (new_depth > 0) tt_prefetch(pos.hash);  // the child probes the table first
-    int value;
-    if (!pv_node) {
-      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, -node_kind, child_extended, context);
-      if (reduced && value >= beta)
-        value =
-            -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, -node_kind, child_extended, context);
-    } else if (best == value_none) {
-      value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, context);
-    } else {
-      value =
-          -search_child(pos, -alpha - 1, -alpha, new_depth, height + 1, child_pv, node_cut, child_extended, context);
-      if (value > alpha)
-        value = -search_child(pos, -beta, -alpha, new_depth, height + 1, child_pv, node_pv, child_extended, context);
-      if (reduced && value >= beta)
-        value =
-            -search_child(pos, -beta, -alpha, new_depth + 1, height + 1, child_pv, node_pv, child_extended, context);
+    // Another thread is on this move's position: come back to it after the rest.
+    if (context.defers_busy && played > 0 && new_depth >= busy_min_depth && deferred_count < max_deferred &&
+        busy_elsewhere(pos.hash, context.number)) {
+      board_unmake_move(pos, m, undo);
+      deferred[deferred_count++] = {m, static_cast<int8_t>(new_depth), reduced, child_extended};
+      continue;
     }
-    board_unmake_move(pos, m, undo);
-    searched[played++] = m;
-
-    if (value > best) {
-      best = value;
-      pv_join(pv, m, child_pv);
-      if (value > alpha) {
-        alpha = value;
-        best_move = m;
-        if (value >= beta) break;
-      }
-    }
-    if (node_kind == node_cut) node_kind = node_all;
+    if (search_made_move(m, undo, new_depth, reduced, child_extended)) break;
+  }
+  // The deferred moves, searched whether or not their positions are still busy.
+  for (int i = 0; i < deferred_count && best < beta; ++i) {
+    const deferred_move& d = deferred[i];
+    undo_record undo;
+    board_make_move(pos, d.m, undo);
+    if (search_made_move(d.m, undo, d.depth, d.reduced, d.extended)) break;
   }
 
   if (best == value_none) return in_check ? height - value_mate : 0;  // mate or stalemate, not stored

@@ -111,6 +111,7 @@ struct thread_context {
   // Lowest quiescence depth that still generates quiet checks, moved by this thread's
   // horizon nodes: every thread reads the floor its own last horizon set.
   int check_floor;
+  bool defers_busy;  // marks its positions and defers others' (busy_nodes.h)
   eval_tables eval;  // material, pawn and evaluation caches
 };
 

@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "core/output.h"
+#include "search/busy_nodes.h"
 #include "search/driver.h"
 #include "search/helper_threads.h"
 #include "search/report.h"
@@ -243,6 +244,7 @@ void search_start(const go_request& request) {
   strength_search_begin(level, main_context, lim);
   // A strength level is one player's thinking: its budget is the main thread's alone.
   const bool helpers = !level.limited;
+  busy_nodes_begin(helpers ? search_thread_count : 1);
   if (helpers) helpers_start();
   search_thread_run(main_context);
   if (helpers) helpers_stop_and_wait();
