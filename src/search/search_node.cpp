@@ -296,6 +296,8 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
     if (node_kind == node_cut) node_kind = node_all;
     return false;
   };
+  // Moves put off because another thread was on their positions, with the depth and
+  // reduction the loop had already settled for them.
   struct deferred_move {
     move m;
     int8_t depth;
