@@ -64,6 +64,7 @@ void driver_iterate_helper(thread_context& context) {
     copy_root_position(context);
     search_root(context.root.list, context.pos, depth, depth <= 1, context);
     search_figures_update(context);
+    context.control.completed_depth.store(depth, std::memory_order_relaxed);
   }
 }
 

@@ -1,6 +1,7 @@
 // The per-thread search records, the shared report rows, and their reset before a search.
 #include "search/thread_records.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/output.h"
@@ -21,6 +22,7 @@ void thread_record_reset(thread_context& context) {
   control.may_stop = false;
   control.stop_request.store(false);
   control.finished.store(false);
+  control.completed_depth.store(0, std::memory_order_relaxed);
   // The main thread's check reads the clock and the input; a helper's only looks at
   // its stop request, so it looks often enough to follow a stop within a fraction
   // of a millisecond and the main thread never waits long for it.
@@ -72,6 +74,13 @@ void thread_records_make(int count) {
     thread_contexts[thread] = context;
   }
   search_thread_count = count;
+}
+
+int helpers_completed_depth() {
+  int deepest = 0;
+  for (int thread = 1; thread < search_thread_count; ++thread)
+    deepest = std::max(deepest, thread_contexts[thread]->control.completed_depth.load(std::memory_order_relaxed));
+  return deepest;
 }
 
 int64_t search_nodes_total(const thread_context& caller) {

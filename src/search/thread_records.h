@@ -64,6 +64,7 @@ struct thread_control {
   bool may_stop;                     // a first result exists
   std::atomic<bool> stop_request;    // "stop", or raised by the main thread for a helper
   std::atomic<bool> finished;        // a helper has left its driver
+  std::atomic<int> completed_depth;  // a helper's deepest finished iteration of this search
   int poll_countdown;                // nodes to the next periodic check
   int poll_interval;                 // main_poll_interval or helper_poll_interval
   double last_progress_time;         // seconds, of the last "info time" line
@@ -151,3 +152,6 @@ constexpr std::size_t thread_record_bytes = sizeof(thread_context) + eval_tables
 
 // The nodes of all threads: the caller's own count, exact, and the others' last stored.
 int64_t search_nodes_total(const thread_context& caller);
+
+// The deepest iteration any helper thread has finished in this search, 0 before one has.
+int helpers_completed_depth();

@@ -4,6 +4,7 @@
 // these on small machines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,37 @@ TEST_P(ManyThreads, NodeLimitCountsEveryThread) {
   EXPECT_GE(nodes, limit);
   // The main thread alone reaching the limit would make it about Threads times larger.
   EXPECT_LT(nodes, 2 * limit) << final_statistics(lines);
+  expect_clean_quit(engine);
+}
+
+// The deepest principal variation a search reported.
+long long deepest_line(const std::vector<std::string>& lines) {
+  long long deepest = 0;
+  for (const std::string& line : lines)
+    if (line.find(" pv ") != std::string::npos) deepest = std::max(deepest, info_field(line, "depth").value_or(0));
+  return deepest;
+}
+
+// "go depth" answers with a line of that depth, also where helpers finish it first: in
+// won endings the helpers reach mate scores at once, and the next search must not take
+// their depths from the last one.
+TEST_P(ManyThreads, DepthLimitAnswersFromThatDepth) {
+  const struct {
+    const char* position;
+    int depth;
+  } searches[] = {
+      {"position fen 8/8/8/3k4/8/8/8/2Q1K3 w - - 0 1", 6},   // queen mates
+      {"position fen 8/8/4k3/8/3r4/8/4K3/Q7 w - - 0 1", 10},  // queen against rook
+      {"position fen 8/8/4k3/8/3r4/8/4K3/Q7 w - - 0 1", 10},
+      {"position startpos moves e2e4 e7e5 g1f3 b8c6", 7},
+  };
+  for (const auto& search : searches) {
+    SCOPED_TRACE(std::string(search.position) + ", depth " + std::to_string(search.depth));
+    engine.position(search.position);
+    const std::vector<std::string> lines = engine.go("go depth " + std::to_string(search.depth), 10000);
+    expect_one_legal_answer(lines, engine.position_line());
+    EXPECT_GE(deepest_line(lines), search.depth);
+  }
   expect_clean_quit(engine);
 }
 
