@@ -137,7 +137,7 @@ TEST_P(ManyThreads, DepthLimitAnswersFromThatDepth) {
   for (const auto& search : searches) {
     SCOPED_TRACE(std::string(search.position) + ", depth " + std::to_string(search.depth));
     engine.position(search.position);
-    const std::vector<std::string> lines = engine.go("go depth " + std::to_string(search.depth), 10000);
+    const std::vector<std::string> lines = engine.go("go depth " + std::to_string(search.depth));
     expect_one_legal_answer(lines, engine.position_line());
     EXPECT_GE(deepest_line(lines), search.depth);
   }
