@@ -121,9 +121,9 @@ long long deepest_line(const std::vector<std::string>& lines) {
   return deepest;
 }
 
-// "go depth" answers with a line of that depth, also where helpers finish it first: in
-// won endings the helpers reach mate scores at once, and the next search must not take
-// their depths from the last one.
+// "go depth" answers with a line of that depth, also in won endings, where the helpers
+// reach mate scores at once and finish the depth first; searches follow one another
+// with helpers far deeper than the next limit.
 TEST_P(ManyThreads, DepthLimitAnswersFromThatDepth) {
   const struct {
     const char* position;
