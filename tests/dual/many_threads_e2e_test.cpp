@@ -4,7 +4,6 @@
 // these on small machines.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@ using dual_test::expect_one_legal_answer;
 using dual_test::final_statistics;
 using dual_test::middlegame;
 using dual_test::pause_ms;
+using kelm_test::deepest_pv_depth;
 using kelm_test::engine_under_test;
 using kelm_test::info_field;
 
@@ -113,14 +113,6 @@ TEST_P(ManyThreads, NodeLimitCountsEveryThread) {
   expect_clean_quit(engine);
 }
 
-// The deepest principal variation a search reported.
-long long deepest_line(const std::vector<std::string>& lines) {
-  long long deepest = 0;
-  for (const std::string& line : lines)
-    if (line.find(" pv ") != std::string::npos) deepest = std::max(deepest, info_field(line, "depth").value_or(0));
-  return deepest;
-}
-
 // "go depth" answers with a line of that depth, also in won endings, where the helpers
 // reach mate scores at once and finish the depth first; searches follow one another
 // with helpers far deeper than the next limit.
@@ -139,7 +131,7 @@ TEST_P(ManyThreads, DepthLimitAnswersFromThatDepth) {
     engine.position(search.position);
     const std::vector<std::string> lines = engine.go("go depth " + std::to_string(search.depth));
     expect_one_legal_answer(lines, engine.position_line());
-    EXPECT_GE(deepest_line(lines), search.depth);
+    EXPECT_GE(deepest_pv_depth(lines), search.depth);
   }
   expect_clean_quit(engine);
 }

@@ -1,7 +1,6 @@
 // End-to-end: "go searchmoves" and the speed figure, as GUIs and client libraries use them.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 namespace {
 
 using kelm_test::bestmove_of;
+using kelm_test::deepest_pv_depth;
 using kelm_test::engine_under_test;
 using kelm_test::info_field;
 using kelm_test::starts_with;
@@ -29,8 +29,8 @@ searched search(engine_under_test& engine, const std::string& go_line) {
     const std::size_t pv = line.find(" pv ");
     if (!starts_with(line, "info multipv ") || pv == std::string::npos) continue;
     result.first_moves.insert(line.substr(pv + 4, line.find(' ', pv + 4) - pv - 4));
-    result.deepest = std::max(result.deepest, info_field(line, "depth").value_or(0));
   }
+  result.deepest = deepest_pv_depth(lines);
   return result;
 }
 

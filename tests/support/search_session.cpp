@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -108,6 +109,14 @@ std::optional<long long> last_score_cp(const std::vector<std::string>& lines) {
     if (auto cp = info_field(line, "cp")) score = cp;
   }
   return score;
+}
+
+long long deepest_pv_depth(const std::vector<std::string>& lines) {
+  long long deepest = 0;
+  for (const std::string& line : lines)
+    if (starts_with(line, "info multipv ") && line.find(" pv ") != std::string::npos)
+      deepest = std::max(deepest, info_field(line, "depth").value_or(0));
+  return deepest;
 }
 
 std::string final_statistics(const std::vector<std::string>& lines) {

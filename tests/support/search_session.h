@@ -65,6 +65,9 @@ bool starts_with(const std::string& line, const std::string& prefix);
 
 // The "score cp" of the last line of a search that reports one; nothing when none does.
 std::optional<long long> last_score_cp(const std::vector<std::string>& lines);
+// The depth of the deepest principal-variation line ("info multipv .. depth D .. pv")
+// of a search, whichever thread reported it; 0 when there is none.
+long long deepest_pv_depth(const std::vector<std::string>& lines);
 // The line of the final statistics, "info time .. nodes .. nps ..", just before "bestmove".
 std::string final_statistics(const std::vector<std::string>& lines);
 
