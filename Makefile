@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Kelm: thin wrapper around CMake.
 #   make        tuned Release build into build/ (build/kelm, build/kelm_dual, build/kelm_bench):
 #               an instrumented build in build-pgo/, a training run, then the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The opening book beside the programs: build/performance.bin, where the default
 # "BookFile" finds it when the engine runs in build/ (make run, or a GUI that starts
 # the engine in its own directory). Copied again whenever books/performance.bin changes.

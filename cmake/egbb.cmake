@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Endgame bitbases: the run-time library "egbbdll.so" that the engine loads from
 # its "Bitbases Path", built on the Gaviota and Syzygy tablebase probing libraries,
 # and a ready bitbase directory build/egbb/ holding it next to links to the
@@ -27,7 +28,7 @@ endfunction()
 
 if(KELM_GAVIOTA_INCLUDE_DIR AND KELM_GAVIOTA_LIBRARY AND ZLIB_FOUND)
   set(KELM_HAVE_GAVIOTA ON)
-  file(GLOB KELM_EGBBDLL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/egbbdll/*.cpp)
+  file(GLOB KELM_EGBBDLL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/egbbdll/*.cpp)
   kelm_egbb_module(egbbdll ${KELM_EGBB_DIR} ${KELM_EGBBDLL_SOURCES})
   target_include_directories(egbbdll SYSTEM PRIVATE ${KELM_GAVIOTA_INCLUDE_DIR})
   target_link_libraries(egbbdll PRIVATE ${KELM_GAVIOTA_LIBRARY} ZLIB::ZLIB Threads::Threads m)

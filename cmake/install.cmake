@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed data directory (`make install`: PREFIX/share/kelm/), fixed into the
 # engine so that an installed program finds its book and bitbase library from any
 # working directory. The engine also looks in ../share/kelm/ beside itself, which

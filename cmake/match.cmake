@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The match runner: plays UCI engines against each other and referees the games
 # with the engine's own chess model. Its core is a library, so the tests can
 # call the referee and the reports directly.

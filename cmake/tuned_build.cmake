@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tuned release build: link-time optimisation plus profile-guided optimisation,
 # with portable code generation (no -march) and no position-independent code, for the
 # engine library and the three programs built on it (kelm, kelm_dual, kelm_bench).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes sure the Debian packages the build and the tests need are installed.
 # As root it installs what is missing (apt-get update once, then install);
 # otherwise it names what is missing and fails.

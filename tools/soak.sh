@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Long runs of kelm_match to shake out faults a GUI would meet: self-play of kelm
 # and kelm_dual against kelm, at several time controls, with lines a GUI may send at
 # odd times mixed in between moves ("isready", "stop", "ponderhit", "ucinewgame",

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attack tables by square difference, attack tests and the checkers of the side to move.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the chess model's static tables, in the order they depend on each other.
 #pragma once
 

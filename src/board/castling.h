@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The castling rules of a game: the rook each right belongs to and the squares its castle uses,
 // fixed when the position is set up and kept with it.
 #pragma once

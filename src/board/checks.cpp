@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quiet moves that give check, found from the geometry of the enemy king.
 #include "board/evasions.h"
 

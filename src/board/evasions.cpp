@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves that answer a check, and the checkmate test.
 #include "board/evasions.h"
 

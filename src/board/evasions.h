@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moves out of check, the checkmate test, and quiet checking moves for the quiescence search.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a FEN text into a position.
 #include "board/castling.h"
 #include "board/geometry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/geometry.h"
 
 int32_t index_of_square[256];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Board vocabulary: squares of the 16 x 16 mailbox, piece codes, move codes and move text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zobrist keys of the opening-book format: position, pawn and material keys.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Appending moves to a move list, with the promotion expansion shared by every generator.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pseudo-legal move generation in fixed orders, and the legality tests.
 #pragma once
 

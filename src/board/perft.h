@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counting the legal move paths of a given depth (the move generator's correctness check).
 #pragma once
 

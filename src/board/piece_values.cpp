@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "board/piece_values.h"
 
 int32_t piece_value[256];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The values the position keeps running sums of: the exchange value of each piece code and
 // the piece-square pair of each kind on each square. The board owns the tables because
 // set-up and make-move add them up; the evaluation fills pst from its options (pst_build).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game state: cells, men lists, counts, sums, the three keys and the key history.
 #pragma once
 

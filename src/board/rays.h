@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines of the board as 64-bit square sets (bit = square_index), so that the first man on a
 // line or the emptiness of the squares between two men is found without stepping cell by cell.
 #pragma once

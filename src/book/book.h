@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The opening book: a file of 16-byte big-endian records sorted by position key,
 // read record by record on every probe, and the weighted random choice among the
 // records of one position.

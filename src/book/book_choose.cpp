@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing a book move: one weighted random draw among the records of the position's
 // key, then the legal move that the drawn record names.
 

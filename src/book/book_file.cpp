@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book file: opening and closing, big-endian record reads and the lower-bound search by key.
 // Nothing of the file is cached; every probe seeks and reads, and a record the file no
 // longer holds is no book move.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's two clocks, read by the search timer, the time budget and the bench.
 #pragma once
 

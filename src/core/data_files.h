@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the engine finds its book and its bitbase library when a GUI starts it from
 // another working directory: beside the program, then in the installed data directory.
 #pragma once

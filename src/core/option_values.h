@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option values as every module reads them: by name, typed, at the moment of asking.
 // The shell owns the registry behind them (announcement, "setoption", defaults) and
 // defines these readers; the evaluation, the search and the book only call them.

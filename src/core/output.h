@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two output paths of the engine: protocol lines to standard output and
 // fatal messages to standard error, plus the allocation wrapper that never fails quietly.
 // Every module writes through them, the board's set-up included, so they stand at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many search threads there are: the bound of the "Threads" option, and the number of
 // threads (each with its own record) the engine has made.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value scale of the evaluation and the search: centipawns from the side to move's
 // point of view, with a band of known results and a band of mates above it, and the
 // limits of one line of the search.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the endgame bitbase library: dlopen by directory text plus file name and the two exports.
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loaded bitbase library's probe entry, shared by the loader and the probe.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probing the bitbase library: the nine-integer argument list built from a position's men lists.
 
 #include "board/geometry.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The endgame bitbase library "egbbdll", loaded at run time from a directory, and the
 // probe that scores positions of at most five men (kings included) through it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bit tables over 8-bit file and rank masks. A mask holds one bit per board index 4..11
 // (index 4 is bit 0); the pawn code reads the neighbours 3 and 12 of a file, which hold 0.
 #pragma once

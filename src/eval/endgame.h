@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Knowledge of small endgames: the draw recogniser asked by the search for positions with very
 // few men, and the scale rules that damp the evaluation of drawish endings.
 #pragma once

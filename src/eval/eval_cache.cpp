@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "eval/eval_cache.h"
 
 std::atomic<uint32_t> eval_settings_generation{0};

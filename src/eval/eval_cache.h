@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A per-thread cache of finished evaluations. The search meets the same position again and
 // again (transpositions, the stand pat of a quiescence node whose parent evaluated it too), and
 // the evaluation of a position does not depend on the path to it, so a cached score is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Building the evaluation's tables and settings from the options.
 #pragma once
 

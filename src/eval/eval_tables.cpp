@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "eval/eval_tables.h"
 
 void eval_tables_prepare(eval_tables& tables) {

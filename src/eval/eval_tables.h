@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The caches one search thread's evaluation works with: material configurations, pawn
 // structures and finished evaluations. Each thread has its own, so the hot paths of the
 // evaluation share no writable memory between threads.

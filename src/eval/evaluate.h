@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The static evaluation: a tapered score blended from opening and endgame sums kept from
 // White's point of view, returned for the side to move.
 #pragma once

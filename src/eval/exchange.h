@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static exchange evaluation: the material outcome of a move when both sides go on capturing
 // on its target square with their least valuable man, each free to stop when it would lose.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shape of a search thread's material and pawn tables: a direct-mapped, always-replace table
 // indexed by the low 32 bits of a 64-bit key and matched against its high 32 bits, which the
 // entry keeps in key_high.

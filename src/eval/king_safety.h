@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // King safety: pawn shelter, pawn storm and the enemy pieces aimed at the king's neighbourhood.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The material table: what the evaluation knows from the numbers of men alone (balance,
 // game phase, small-endgame codes, draw flags and scale factors), cached per thread.
 #pragma once

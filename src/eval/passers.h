@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Passed pawns: a bonus that grows with the rank, the kings' distances, a free path, and sharply
 // when the pawn cannot be caught.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pawn-structure table: doubled, isolated, backward and candidate pawns, the files of the
 // passed pawns and the lone-file facts of the scale rules, cached per thread by pawn_hash.
 #pragma once

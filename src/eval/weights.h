@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evaluation weights, the piece-square build and the small per-piece lookup tables of the
 // piece and king terms.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelm: the engine with one search thread. "kelm bench [depth]" runs the bench and
 // exits; any other argument is ignored.
 #include <cstring>

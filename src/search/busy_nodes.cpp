@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of positions being searched: one relaxed atomic word per slot, holding the
 // position key with the searching thread's number in its low six bits. Two positions
 // sharing a slot only cost an unneeded deferral or a missed one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which positions the search threads are in the middle of searching. With three or
 // more threads, a thread that meets a move whose position another thread is already
 // searching plays it last instead: by then the other thread's result is usually in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Iterative deepening over the root moves, one instance per search thread.
 #pragma once
 

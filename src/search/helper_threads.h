@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helper search threads: operating-system threads that search every root alongside
 // the main thread, each on its own record, and help it only through the shared
 // transposition table. They wait on a condition variable between searches.

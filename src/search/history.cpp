@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Killers and history of a search thread: updated when a node ends, read by the picker.
 #include "search/history.h"
 

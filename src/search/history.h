@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Killer moves and history tables of one search thread (quiet moves only).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The staged move picker of the main search and the list scoring shared with the
 // root ordering and the evasions.
 #include "search/move_picker.h"

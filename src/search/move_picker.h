@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Staged move ordering: the transposition move, winning captures and killers are
 // handed out before the quiet moves are even generated; losing captures come last.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one sort of every move list in the engine: a stable insertion sort by
 // 16-bit score, highest first, so equal scores keep their generation order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search's one call back into the shell. The shell owns the poll because it reads
 // input and the clock and may answer commands while the search runs; the main and
 // quiescence searches only count nodes down to it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quiescence search: captures and promotions (quiet checks in the first plies, all
 // evasions in check) until the static evaluation can be trusted.
 #include "search/quiesce.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The quiescence search at the horizon: captures and promotions, quiet checks in its
 // first plies, all evasions in check, with stand pat and delta pruning.
 #pragma once

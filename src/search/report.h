@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the search tells the GUI: principal variations, the current root move and
 // the final best move.
 #pragma once

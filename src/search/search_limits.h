@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the shell tells a search: the limits of one "go" and the search switches
 // converted from the options at the start of every search. The shell writes them;
 // the search threads read them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main alpha-beta search below the root and the verification search after a
 // null-move fail-high.
 #include "search/search_node.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alpha-beta search below the root: draw rules, bitbases, mate-distance bounds,
 // table cutoffs, null move with verification, razoring, internal deepening,
 // extensions, move-count and futility pruning and late-move reductions.

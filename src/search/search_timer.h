@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search clock of each thread: started at the "go", read into the thread's
 // elapsed time, speed and processor load wherever a figure is reported or a limit tested.
 #pragma once

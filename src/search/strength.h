@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing strength below the engine's best: a rating becomes a node budget per
 // move and a weighted choice among the best few root lines, drawn from one seeded
 // generator, so that a weaker level misses deeper tactics and sometimes prefers a

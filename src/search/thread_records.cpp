@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-thread search records, the shared report rows, and their reset before a search.
 #include "search/thread_records.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records of a search: everything one search thread owns (its position copy,
 // clock and counters, stop flags and abort point, root moves, principal variations,
 // killers and history, evaluation caches, quiescence check floor), and the report

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transposition table: sizing, clearing, generations, probe and the two stores.
 #include "search/tt.h"
 

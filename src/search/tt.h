@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transposition table: one process-wide array of 16-byte entries, looked up
 // in clusters of four, aged by a per-search generation so that a new search reuses
 // old entries without clearing the table. Both search threads of kelm_dual share it.

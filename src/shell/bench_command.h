@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bench: a fixed-depth search of every bench position with a fresh table and the
 // default options. Its total node count is the search's signature; the speed is the
 // total node count over the total search time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/bench_positions.h"
 
 // Openings, middlegames with both kinds of castling, positions in check, promotions

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fixed positions of "kelm bench" and "kelm_bench bench": the search's signature runs over them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading the bitbase library on behalf of start-up and "setoption".
 #pragma once
 

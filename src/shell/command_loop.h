@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UCI command loop and its line dispatcher, shared by the top level and by
 // the input polling of a running search, and the shell flags that decide which
 // command acts in which state.

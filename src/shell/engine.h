@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program entry of both engines: start-up, then the command loop, which never returns.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The heavy tables are built on the first "isready", "go " or "position "
 // rather than at start-up, so that a GUI can set "Hash" and the evaluation
 // options before any memory is committed.

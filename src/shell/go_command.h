@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "go" command: limits and time budget from the GUI's arguments, the book,
 // the root move list, the search, and the best move sent or held.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build constants naming the engine: the same in kelm and kelm_dual.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading command lines from the GUI: whatever bytes are waiting are taken in
 // without blocking, and only complete lines are handed on.
 #pragma once

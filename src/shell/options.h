@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option registry: every tunable of the engine as a named text value,
 // announced to the GUI, changed by "setoption" and read through typed accessors.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "position" command: sets the current game position from a FEN or the start position
 // and plays the moves that follow.
 #pragma once

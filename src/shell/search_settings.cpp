@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/search_settings.h"
 
 #include "search/search_limits.h"

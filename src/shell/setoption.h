@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "setoption" command: parsing the name and value, storing them, and the
 // updates of the book, hash table, bitbases and evaluation weights it causes.
 #pragma once

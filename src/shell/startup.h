@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of process start-up, run once in this order by engine_main.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time limits and input polling while a search runs: the shell's side of search_poll.
 #pragma once
 

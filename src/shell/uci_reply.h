@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reply to "uci": identity, the announced options with their current values, "uciok".
 #pragma once
 

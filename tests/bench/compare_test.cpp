@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tools/bench/compare.sh: medians and ratio of two builds' bench runs, and the
 // signature check that tells a speed change from a change of the search.
 #include <gtest/gtest.h>

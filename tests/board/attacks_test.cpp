@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Attack tables by square difference, attack tests and checkers.
 #include <gtest/gtest.h>
 

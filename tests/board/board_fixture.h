@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the chess-model tests: tables, positions from FEN, squares and moves by name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-size arrays never overrun: the move list, the checker record and the key history.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check, evasion and quiet-check generators (and the search's check test of a move) against
 // plain cell walks, move for move and in order (the search meets equally scored moves in
 // generation order, so the order is behaviour), on the positions of tests/data/perft.epd and the positions two moves from them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chess960 spoken to both programs as a GUI does: the option, FENs with rook files, and castles
 // written as the king taking its rook, in the search's lines and its best move.
 #include <gtest/gtest.h>
@@ -6,7 +7,7 @@
 #include <vector>
 
 #include "board/engine_session.h"
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fischer random chess: the castling field, the castles each right allows, their codes and text,
 // what make and unmake do with them, and move path counts of Chess960 positions.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generators, make/unmake and the keys checked against each other and against brute force,
 // on the positions of tests/data/perft.epd and the positions reached from them.
 #include <gtest/gtest.h>

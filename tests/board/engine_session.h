@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real engine started over pipes, for the end-to-end tests of the chess model.
 #pragma once
 
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 
 namespace board_test {
 

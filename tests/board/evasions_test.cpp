@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Evasions, the checkmate test and quiet checking moves.
 #include <gtest/gtest.h>
 

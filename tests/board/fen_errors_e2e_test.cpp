@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FEN texts from the GUI: each one either sets up a position or ends the engine with the
 // set-up's message and status 1.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged FEN texts: each one sets up a position that the generators handle, or ends the process
 // with one of the two set-up messages and status 1; nothing else.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Square, piece and move codes and move text.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Make and unmake: a worked example of each kind of move, played and taken back.
 #include <gtest/gtest.h>
 

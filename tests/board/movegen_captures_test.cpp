@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The full and the capture generators against a walk over the cells: the same moves in the
 // same order, over the perft positions and every position one and two moves after them.
 #include <gtest/gtest.h>

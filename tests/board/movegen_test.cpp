@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Move generation orders, the pseudo-legality test and the king-safety test.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Legal move path counts of the positions in tests/data/perft.epd.
 #include <gtest/gtest.h>
 

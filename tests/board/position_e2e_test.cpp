@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position command and the perft tool driven as programs.
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "board/engine_session.h"
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 
 namespace {

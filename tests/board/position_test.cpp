@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Set-up from FEN: lists, counts, sums, the three keys and the key history.
 #include <gtest/gtest.h>
 

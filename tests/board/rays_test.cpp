@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line sets against stepping over the cells: first men, squares between, jump sets, and the
 // king-zone reach table.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Book files of any content: noise, unsorted and truncated records never crash the
 // choice; at worst it finds no move, and what it finds is legal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book's choice on small books written by the tests: the weighted draw, records that
 // cannot be played, and castling in both forms books use.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the book file: record count, big-endian fields, the search for a key's first
 // record, opening and reopening by the options, and a file that shrinks under the open book.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small book files written by the tests, and a fixture that sets up the chess model,
 // the option registry and a fixed random sequence.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's choices from a real book, performance.bin, checked against the file's
 // records read independently here.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The book as a GUI meets it: the real programs over pipes, started in a directory that
 // holds the book under its default name, performance.bin.
 
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "book_fixture.h"
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: kelm with "Threads" at 4 and 8 over pipes, as a GUI drives it. Under
 // ThreadSanitizer a race in the child ends it, so these also show that the helpers
 // meet the main thread race-free. The searches stay short: the sanitizer builds run

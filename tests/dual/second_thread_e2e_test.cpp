@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: kelm_dual's two search threads over pipes, watched through the processor
 // time the system counts for each thread. Under ThreadSanitizer a race in the child
 // ends it, so these also check the two threads meet race-free.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operating system shows of a running engine's threads: the processor time
 // of the whole process and of each helper search thread, so that a test can see which
 // thread is searching and which is asleep.

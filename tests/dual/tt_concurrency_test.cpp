@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two search threads share the transposition table without locks: concurrent stores
 // and probes of the same clusters, and two whole searches over one table, must be
 // free of data races (run under ThreadSanitizer).

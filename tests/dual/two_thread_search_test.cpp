@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole searches of the two-thread engine inside the test program: the second thread
 // takes part in every search, has finished before the best move is sent, and stops
 // with the GUI's "stop". Run under ThreadSanitizer, these searches also show that the

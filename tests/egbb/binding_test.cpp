@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's binding to the bitbase library, against stand-in libraries that record
 // what they receive (tests/support/egbb_recorder) and against build/egbb/.
 

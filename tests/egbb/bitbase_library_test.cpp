@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitbase library build/egbb/egbbdll.so, called through its two exports the way the
 // engine calls it, checked against the Gaviota probing library called directly.
 

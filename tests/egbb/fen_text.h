@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FEN text of a position given as 64 cells, a1 first: a piece letter, or '.' for an
 // empty square. No castling rights, no en-passant square.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitbase library build/egbb/egbbdll.so opened in the test program, called
 // through its two exports the way the engine calls it, and the result classes of
 // its answers.

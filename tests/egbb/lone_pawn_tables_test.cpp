@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The king-and-pawn-against-king draw rule checked against Gaviota's tables: a position
 // the recogniser scores as a dead draw must never be a win.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nine probe arguments of the bitbase library, written with square names for tests.
 #pragma once
 

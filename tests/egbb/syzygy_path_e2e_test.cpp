@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: "SyzygyPath" hands existing Syzygy tables to the engine's own bitbase
 // library, together with the tables of the bitbase directory in use.
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 #include "support/scratch/scratch_dir.h"
 #include "support/search_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Syzygy tables in the bitbase library: the 3-men answers agree with Gaviota's, the
 // 4-men answers agree with the best of their moves (played with the engine's own move
 // generator), the score bands keep Gaviota above Syzygy, and damaged files are refused.

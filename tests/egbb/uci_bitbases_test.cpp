@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bitbase options as a GUI uses them: the real programs over pipes.
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 #include "support/scratch/scratch_dir.h"
 

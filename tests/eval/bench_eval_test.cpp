@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: kelm_bench eval prints the evaluation of a FEN for the side to move.
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
 #include "support/paths.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Extreme legal positions: every table lookup of the evaluation stays inside its array (run
 // under the address and undefined-behaviour sanitizers) and every score inside its bounds.
 #include <gtest/gtest.h>

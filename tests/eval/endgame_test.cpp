@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The draw recogniser and the scale rules of small endgames.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation cache: a score read from it is the score a fresh evaluation gives, whatever
 // window stored the entry and whatever window reads it, and a changed setting is never
 // answered from entries computed under the old one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up of the evaluation tests: tables at default options, positions from FEN,
 // colour-flipped positions, the evaluation split into its terms, and option overrides.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The evaluation: its worked results, the patterns and piece terms, the lazy exit, the
 // opposite-bishop and scale steps and the bounds of the result.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Static exchange evaluation and the non-losing capture test.
 #include <gtest/gtest.h>
 

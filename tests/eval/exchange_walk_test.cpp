@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exchange evaluation against a plain re-statement of it that walks the cells square by
 // square, for every legal move of the perft positions and of the positions one move after them.
 #include <gtest/gtest.h>

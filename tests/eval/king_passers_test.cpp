@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // King safety (shelter, storm, attackers) and passed pawns.
 #include <gtest/gtest.h>
 

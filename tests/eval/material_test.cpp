@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The material table: ending codes, draw flags, side flags, scale factors, phase and balance.
 #include <gtest/gtest.h>
 

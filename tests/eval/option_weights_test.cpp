@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each percentage option at 0 % and 400 % changes exactly the terms it weights.
 #include <gtest/gtest.h>
 

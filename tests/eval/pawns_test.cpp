@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pawn-structure table: structure scores, second-rank traits, passed files, lone files.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Colour symmetry: a position and its colour-flipped twin get the same score for the side to
 // move, every White-view term changes only its sign, and exchanges are valued alike.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two search threads evaluate at the same time, each with its own material and pawn tables.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Weights from the percentage options, the piece-square tables and the small lookup tables.
 #include <gtest/gtest.h>
 

@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "match_run.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 
 std::string match_run::field(const std::string& name) const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running build/kelm_match from a test, the way a tester runs it from a shell.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Odd lines between moves (kelm_match --odd-lines) and the soak script that uses them:
 // an engine that answers them as a GUI expects plays on, one that does not loses by a
 // fault named after what it did.
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "match_run.h"
 #include "support/paths.h"
 

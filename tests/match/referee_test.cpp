@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runner's arbiter: game-ending rules, move text in both notations, and
 // the openings it accepts.
 #include <gtest/gtest.h>

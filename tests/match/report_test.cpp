@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The runner's reports: engine scores in PGN comments, and the summary's
 // attribution of results and faults to the right engine.
 #include <gtest/gtest.h>

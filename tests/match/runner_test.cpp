@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The match runner end to end: kelm_match plays scripted stand-in engines that
 // play set moves or misbehave on request, and its scores, reports and exit
 // status must name each case correctly.

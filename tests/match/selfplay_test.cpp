@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Short self-play matches of the real engines through the runner: whatever the
 // games' results, no engine may play an illegal move, crash, hang or lose on time.
 #include <gtest/gtest.h>

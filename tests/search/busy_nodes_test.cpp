@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of positions being searched: when it is used, and what a mark tells the
 // other threads.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The root ordering before the first iteration, and the principal variation written
 // back to the table.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The staged picker: stage order, every legal move exactly once, bad table moves
 // skipped, evasions in scoring order; and the killer and history updates.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search allocates nothing: the table, the evaluation caches and the per-thread
 // records all exist before "go", so a search touches no allocator at all. The test
 // program is linked with malloc, calloc and realloc wrapped, and counts every call

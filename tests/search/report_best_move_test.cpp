@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The final reply: which thread's line gives the best move, its ponder move, and the
 // statistics of all threads added up.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared set-up of the search tests: static tables, a small transposition table,
 // the evaluation's tables and the search settings from the option defaults, and
 // thread 0 ready to search without ever reaching the periodic check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main search called directly: mates, mate and stalemate scores, draw rules,
 // and the quiescence search's stand pat, checks floor and stalemate shortcut.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: strength levels over pipes, as a GUI sets and uses them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Strength levels: the rating's level, the choice among root lines and its
 // generator, and what a limited search does in the engine.
 #include "search/strength.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transposition table: sizing, value conversions, the two stores and the replacement rule.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value-dropped flag that lets a timed search run past its target: any line of the
 // main thread at depth 2 or more that falls 50 or more below the last value sets it,
 // with MultiPV the secondary lines as well.

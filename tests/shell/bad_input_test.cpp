@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: malformed input never crashes the engine, and a failing input
 // stream ends it with the read error's message and status 1.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: "kelm bench [depth]" as testing frameworks run it. They read the output
 // from the last line upwards and take the first node count and speed they meet.
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: the "Clear Hash" button empties what the engine has learnt, so the same
 // search afterwards costs what it cost a fresh engine.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which command acts in which state of the shell flags, line by line.
 #include <gtest/gtest.h>
 

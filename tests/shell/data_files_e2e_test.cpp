@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: the engine started from a working directory that holds none of its
 // files, as Linux GUIs start it, finds its book and its bitbases beside itself, and the
 // installed engine finds them in its data directory.
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "support/paths.h"
 #include "support/scratch/scratch_dir.h"
 #include "support/search_session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: "go searchmoves" and the speed figure, as GUIs and client libraries use them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "go" arguments and the limits and clock budgets computed from them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search switches converted from the options at every search start.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: input as GUIs really write it never stalls or misleads the engine:
 // lines that arrive in pieces, blanks and tabs between words, "go" alone, and a
 // game too long for any short line buffer.

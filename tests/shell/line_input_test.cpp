@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading command lines: line feeds, carriage returns, lines cut short, the
 // 1 MiB bound, blanks and tabs between words, and the end of input.
 #include <gtest/gtest.h>

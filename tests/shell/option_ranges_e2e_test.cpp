@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: every spin option at the edges of what a GUI can send (INT_MIN, -1,
 // 0, one past its maximum, INT_MAX) still gives a search that answers with a legal
 // move in time, and the "uci" reply still shows the value that was sent.

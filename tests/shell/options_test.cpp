@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The option registry: rows, case-insensitive lookup and the typed readers.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fatal paths: exact message on standard error, exit status 1; and the
 // protocol line with its bound.
 #include <gtest/gtest.h>

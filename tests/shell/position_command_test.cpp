@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "position" command: start position or FEN, then the moves, stopping at a bad one.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "setoption": finding name and value in the line, and what storing them does.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: both programs started over pipes, spoken to as a GUI does.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "shell/uci_session.h"
 
 #include "support/paths.h"

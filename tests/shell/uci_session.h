@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An engine program driven over pipes the way a GUI drives it, with the
 // exchanges the shell tests need: read what arrives before "readyok" or "uciok".
 #pragma once
@@ -9,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "support/scratch/scratch_dir.h"
 
 namespace kelm_test {

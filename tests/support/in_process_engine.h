@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole engine set up inside a test program, as start-up and the first
 // "isready" do it, without the book.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the tests find the programs under test and the data files the project carries.
 #pragma once
 

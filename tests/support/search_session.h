@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine under test started over pipes, with what the search tests need: run a
 // "go" to its "bestmove", and check a move against the position's legal moves.
 #pragma once
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "support/scratch/scratch_dir.h"
 
 namespace kelm_test {

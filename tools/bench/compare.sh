@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Side-by-side bench of two builds: runs "kelm_bench bench" of OLD and NEW in turn
 # (old, new, old, new, ...), prints each run, both medians and the ratio NEW/OLD,
 # and checks that both builds search the same tree (the same "nodes" signature).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelm_bench eval <fen|startpos>: the static evaluation of one position for the side to move.
 // kelm_bench eval --speed [rounds]: evaluations per second over a fixed set of positions.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelm_bench: developer measurements of the engine (perft, divide, eval, bench).
 #include <cstdio>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modes of kelm_bench; each gets the arguments after its name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelm_bench perft / divide: legal move path counts from a position, with the speed of the count.
 #include <chrono>
 #include <cinttypes>

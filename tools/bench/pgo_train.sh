@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Training run of the instrumented build: the bench, then short UCI sessions with
 # kelm and kelm_dual the way a GUI drives them (clock games from the opening, a
 # middlegame, an ending, a fixed time, an infinite search ended by "stop").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelm_bench bench [depth [threads]]: the engine's bench (shell/bench_command.cpp) with
 // any number of threads, ending with the signature line "nodes <n>" and the speed line
 // "nps <n>" that the developer scripts read, then the main thread's total time and the

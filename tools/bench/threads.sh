@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What more search threads buy, side by side in one run: "kelm_bench bench DEPTH T"
 # for every thread count T in turn (1, 2, 4, 8, 1, 2, ...), then for each count the
 # median speed of all threads together (nodes per second over the whole bench) and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Speed against a peer engine: the first 12 bench positions, "go movetime" each, sent
 # over UCI to kelm and to the peer in turn (position by position, so both see the
 # same machine load), several runs. Takes each engine's speed from the last report

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probe speed of a bitbase library: loads DIR/egbbdll.so on DIR, draws random legal
 // positions of the given number of men (kings included, no pawn on the first or last
 // rank) and times the library's answers to them: from the win/draw/loss files alone

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes src/board/random_keys.h from the book format's 781 keys (one hex number a line).
 
 usage: tools/keys/gen_random_keys.py tests/data/random_keys.txt > src/board/random_keys.h

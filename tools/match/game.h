@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One game between the two engines of a match: clocks, move requests and
 // adjudication, with the record of what happened.
 #pragma once

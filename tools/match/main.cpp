@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kelm_match: plays UCI engines against each other and reports the score and
 // every engine fault (illegal moves, crashes, hangs, losses on time).
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole match: games in parallel, progress lines, PGN output and the summary.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one match is: the two engines, the clock, the adjudication margins,
 // the openings and where the results go, as read from the command line.
 #pragma once

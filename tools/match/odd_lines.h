@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lines a GUI may send at odd times, sent to an engine between its moves, with every
 // reply checked: "readyok" for each "isready", nothing for a "stop" or "ponderhit"
 // while it is idle, and exactly one legal "bestmove" for each "go".

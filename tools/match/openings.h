@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start positions of a match: a built-in set of short, varied opening
 // lines, or a file with one FEN or move list per line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A finished game as PGN text, moves in standard algebraic notation.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arbiter of a game: the legal moves, the game's positions and the rules
 // that end a game by themselves (mate, stalemate, repetition, fifty moves,
 // dead material), on top of the engine's own chess model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A tiny UCI engine for testing the match runner: it plays the moves of a
 // script, then random legal moves, and misbehaves on request at its n-th move
 // (illegal move, malformed reply, no reply, crash, slow reply).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One engine process of a game, driven over UCI: start-up handshake, one move
 // request at a time with a deadline, and shut-down. It tells a crashed engine
 // (the process ended or closed its output) from a hung one (no answer in time).
@@ -8,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "common/child_process.h"
+#include "support/child_process.h"
 #include "match/match_config.h"
 
 enum class engine_fault { none, crashed, hung };

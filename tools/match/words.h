@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting protocol lines and opening lines into blank-separated words.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Calibrates Kelm's strength levels: for each rating, a match of kelm with
 # UCI_LimitStrength on and UCI_Elo set against Stockfish set to the same UCI_Elo
 # (one thread), and a last line per rating with the score and its Elo difference.

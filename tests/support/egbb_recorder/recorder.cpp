@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in bitbase library for the binding's tests. It records the arguments of
 // every call it receives and answers probes with a value the test chooses. The
 // test reads the record through recorder_state(), resolved from the same loaded

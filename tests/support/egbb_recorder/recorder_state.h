@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the recording stand-in bitbase library saw, shared by the library and its tests.
 #pragma once
 

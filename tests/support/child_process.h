@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A child program driven over pipes, the way a chess GUI drives an engine:
 // lines go to its standard input, lines come back from its standard output,
 // and its standard error is collected apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding and checking the table files of a bitbase directory (Gaviota and Syzygy)
 // before the probing libraries see them: they trust their files and may crash on
 // broken ones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gaviota_tables.h"
 
 #include <gtb-probe.h>

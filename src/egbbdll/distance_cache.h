@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cache of Syzygy scores that needed the distance to zeroing: that probe plays
 // through every legal move and costs about a hundred win/draw/loss probes, and the
 // search asks about the same positions again and again. Each entry holds the whole

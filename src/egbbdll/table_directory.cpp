@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Gaviota table files are "<men>.gtb.cp<scheme>". Each starts with a 40-byte header; the 32-bit
 // little-endian word at byte 32 is the offset of the first compressed block, and the
 // words from byte 40 up to that offset are the block offsets, the last one being the

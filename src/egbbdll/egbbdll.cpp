@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kelm's endgame bitbase library: the shared object "egbbdll.so" that the engine
 // loads at run time. It answers positions of up to five men from the Gaviota
 // tablebases (distance to mate) and the Syzygy tablebases (win/draw/loss and

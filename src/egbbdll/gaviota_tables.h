@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probing the Gaviota tables (distance to mate) through Debian's probing library.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sizes and 64-bit FNV-1a checksums of the complete 3- and 4-men Syzygy set, as
 // published (and as shipped in tables/syzygy/). A file under one of these names must
 // match byte for byte, so a damaged copy is never probed.

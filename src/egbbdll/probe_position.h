@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The position the engine asks about, decoded from the nine probe arguments and
 // checked: men on distinct squares of the board, known piece codes, no pawn on the
 // first or last rank, and the side that has just moved not left in check.

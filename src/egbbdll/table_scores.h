@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scores the bitbase library answers with, for the side to move, in the engine's
 // units. The engine treats magnitudes 3001..29743 as known results (which its search
 // lowers by 40 per ply from the root) and magnitudes above 29744 as mates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probing the Syzygy tables (win/draw/loss in .rtbw, distance to zeroing in .rtbz)
 // through Debian's probing library, fathom. Without it the library builds and these
 // functions find no tables.

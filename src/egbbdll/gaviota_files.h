@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many blocks a Gaviota table file must hold at the least for its ending. The
 // probing library trusts the file's block index: asked about a position whose block
 // lies past the end of that index, it reads outside the index and answers from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checking a Syzygy table file before the probing library maps it: the library trusts
 // its files, and a truncated or altered one could crash it or give wrong answers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Trying the Syzygy tables before the engine probes them. The probing library trusts
 // its files: a table damaged inside (a 5-men file has no published checksum here)
 // makes it fail an assertion or read out of bounds at the first probe of that

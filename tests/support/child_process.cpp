@@ -1,4 +1,5 @@
-#include "common/child_process.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
