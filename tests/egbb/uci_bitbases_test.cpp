@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -268,6 +269,47 @@ TEST_P(UciBitbases, CacheLargerThanTheMemoryLimitFallsBackAndPlaysOn) {
   EXPECT_EQ(said[0], "info string bitbases: not enough memory for a cache of 1024 MB, a smaller one is used");
   const int won = searched_score(*engine_, "8/8/8/4k3/8/8/8/3QK3 w - - 0 1");
   EXPECT_GT(won, 3000);  // the tables answer
+  EXPECT_LT(won, 29744);
+}
+
+// The resident memory of a process, in kilobytes, from /proc; -1 when it cannot be read.
+long resident_kilobytes(const std::string& pid) {
+  std::ifstream status("/proc/" + pid + "/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      long kilobytes = -1;
+      status >> kilobytes;
+      return kilobytes;
+    }
+  }
+  return -1;
+}
+
+// The largest bitbase cache is taken from memory the system hands out zeroed and is not
+// walked over: the engine is ready at once, and the pages are only paid for as the
+// search fills them. The engine's own process id comes from the shell that becomes it.
+TEST_P(UciBitbases, LargestCacheIsReadyWithoutTakingItsMemory) {
+  const std::string egbb = kelm_test::build_dir() + "/egbb/";
+  if (!std::filesystem::exists(egbb + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
+  engine_->send("quit");
+  ASSERT_EQ(engine_->wait_exit(reply_ms), 0);
+  const std::string program = kelm_test::build_dir() + "/" + GetParam();
+  engine_ = std::make_unique<child_process>("/bin/sh", std::vector<std::string>{"-c", "echo $$; exec '" + program + "'"},
+                                            work_.path());
+  ASSERT_TRUE(engine_->running());
+  const auto pid = engine_->read_line(reply_ms);
+  ASSERT_TRUE(pid.has_value());
+  engine_->drain(300);
+  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  const long before = resident_kilobytes(*pid);
+  EXPECT_TRUE(lines_after("setoption name Bitbases Cache Size value 1024").empty());
+  const long after = resident_kilobytes(*pid);
+  ASSERT_GT(before, 0);
+  // A cache walked over at load would have made at least its Syzygy half (512 MB) resident.
+  EXPECT_LT(after - before, 64 * 1024) << before << " kB before, " << after << " kB after";
+  const int won = searched_score(*engine_, "8/8/8/4k3/8/8/8/3QK3 w - - 0 1");
+  EXPECT_GT(won, 3000);
   EXPECT_LT(won, 29744);
 }
 
