@@ -153,17 +153,18 @@ table_directory_scan table_directory_read(const std::string& directory) {
   }
   scan.table_count = static_cast<int>(found.tables[scan.scheme].size());
   for (const std::string& path : found.tables[scan.scheme]) {
-    if (scan.sound && !table_file_sound(path)) {
-      scan.sound = false;
-      scan.fault = path + ": not a sound Gaviota table (truncated or damaged)";
+    if (table_file_sound(path)) {
+      scan.gaviota_files.push_back(path);
+    } else {
+      scan.faults.push_back(path + ": not a sound Gaviota table (truncated or damaged)");
     }
   }
   scan.syzygy_count = static_cast<int>(found.syzygy.size());
   for (const table_file& file : found.syzygy) {
-    if (!scan.sound) break;
     if (const char* reason = syzygy_file_fault(file.path, file.name)) {
-      scan.sound = false;
-      scan.fault = file.path + ": " + reason;
+      scan.faults.push_back(file.path + ": " + reason);
+    } else {
+      scan.syzygy_files.push_back(file.path);
     }
   }
   return scan;
