@@ -17,6 +17,7 @@
 #include "probe_position.h"
 #include "syzygy_files.h"
 #include "syzygy_tables.h"
+#include "table_directory.h"
 #include "table_links.h"
 
 namespace {
@@ -39,8 +40,7 @@ struct trial_table {
 std::vector<trial_table> tables_of(const std::vector<std::string>& files) {
   std::vector<trial_table> tables;
   for (const std::string& path : files) {
-    const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = table_file_name(path);
     if (!syzygy_file_name(name)) continue;
     const std::string ending = name.substr(0, name.size() - 5);
     const int men = static_cast<int>(ending.size()) - 1;
@@ -270,12 +270,10 @@ std::vector<std::string> syzygy_trial(std::vector<std::string>& files, const std
   }
   std::vector<std::string> kept;
   for (const std::string& path : files) {
+    const std::string name = table_file_name(path);
     bool out = false;
-    for (const trial_table& table : refused) {
-      const std::size_t slash = path.rfind('/');
-      const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    for (const trial_table& table : refused)
       out = out || path == table.path || (!table.distances && name == table.ending + ".rtbz");
-    }
     if (!out) kept.push_back(path);
   }
   files.swap(kept);

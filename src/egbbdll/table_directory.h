@@ -28,6 +28,9 @@ struct table_directory_scan {
 // text may name several directories, one per line; their tables are read together.
 table_directory_scan table_directory_read(const std::string& directory);
 
+// The file name of a path: what follows its last '/'.
+std::string table_file_name(const std::string& path);
+
 // Whether a file is laid out as a Gaviota table: a regular file whose header names a
 // block offset list that starts right after it, rises strictly and ends at the file's size,
 // and that lists at least as many blocks as its ending needs (gaviota_fewest_blocks).

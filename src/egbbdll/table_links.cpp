@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "table_links.h"
 
+#include "table_directory.h"
+
 #include <dirent.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -17,11 +19,6 @@ namespace {
 constexpr char links_parent[] = "/tmp";
 // "kelm-tables-<process id>-XXXXXX": the process id tells whose links they are.
 constexpr char links_prefix[] = "kelm-tables-";
-
-std::string last_name(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Directories of engines that are gone (killed in a match, say) would pile up: each
 // load clears those whose process no longer runs.
@@ -56,7 +53,7 @@ std::string table_links_make(const std::vector<std::string>& paths) {
   }
   std::set<std::string> linked;
   for (const std::string& path : paths) {
-    const std::string name = last_name(path);
+    const std::string name = table_file_name(path);
     if (linked.count(name) != 0) continue;
     const std::string target = path.front() == '/' ? path : here + "/" + path;
     if (symlink(target.c_str(), (pattern + "/" + name).c_str()) != 0) {

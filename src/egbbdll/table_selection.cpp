@@ -9,22 +9,17 @@
 
 namespace {
 
-std::string last_name(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The first file of each name, and a distance file only beside its win/draw/loss file:
-// the probing library reads neither without the other's ending being there.
+// The first file of each name, and a distance file only beside its win/draw/loss file,
+// without which the probing library does not use it.
 std::vector<std::string> first_of_each_name(const std::vector<std::string>& candidates) {
   std::set<std::string> names;
   std::vector<std::string> chosen;
   for (const std::string& path : candidates) {
-    if (names.insert(last_name(path)).second) chosen.push_back(path);
+    if (names.insert(table_file_name(path)).second) chosen.push_back(path);
   }
   std::vector<std::string> paired;
   for (const std::string& path : chosen) {
-    const std::string name = last_name(path);
+    const std::string name = table_file_name(path);
     if (name.back() != 'z' || names.count(name.substr(0, name.size() - 1) + "w") != 0) paired.push_back(path);
   }
   return paired;
@@ -46,15 +41,16 @@ std::vector<std::string> syzygy_survivors(std::vector<std::string> candidates, c
     const std::vector<std::string> reasons =
         syzygy_trial(kept, where, in_place ? scan.syzygy_directories : std::vector<std::string>{});
     left_out.insert(left_out.end(), reasons.begin(), reasons.end());
-    if (reasons.empty()) return kept;
+    // Where nothing got through (the child could not be started), no copy will either.
+    if (reasons.empty() || kept.empty()) return kept;
     std::set<std::string> dropped_names;
     for (const std::string& path : chosen) {
       if (std::find(kept.begin(), kept.end(), path) != kept.end()) continue;
       candidates.erase(std::find(candidates.begin(), candidates.end(), path));
-      dropped_names.insert(last_name(path));
+      dropped_names.insert(table_file_name(path));
     }
     bool copy_left = false;
-    for (const std::string& path : candidates) copy_left = copy_left || dropped_names.count(last_name(path)) != 0;
+    for (const std::string& path : candidates) copy_left = copy_left || dropped_names.count(table_file_name(path)) != 0;
     if (!copy_left) return kept;
   }
 }
