@@ -47,8 +47,7 @@ std::vector<trial_table> tables_of(const std::vector<std::string>& files) {
     // The engine asks about five men at the most: larger tables are never read.
     if (men <= 5) tables.push_back({path, ending, name.back() == 'z', men});
   }
-  // Stable, so that of two files of one name the first stays first, as it is the one linked.
-  std::stable_sort(tables.begin(), tables.end(), [](const trial_table& a, const trial_table& b) {
+  std::sort(tables.begin(), tables.end(), [](const trial_table& a, const trial_table& b) {
     if (a.men != b.men) return a.men < b.men;
     if (a.ending != b.ending) return a.ending < b.ending;
     return !a.distances && b.distances;  // the win/draw/loss file before its distance file
