@@ -2,6 +2,7 @@
 // End-to-end: "SyzygyPath" hands existing Syzygy tables to the engine's own bitbase
 // library, together with the tables of the bitbase directory in use.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,8 +101,9 @@ TEST_F(SyzygyPath, WrongDirectoryIsNamedOnceAndTheOthersServe) {
   EXPECT_LT(score_of(queen_against_rook), 3000);
 }
 
-// A bad file among sound tables is left out alone: garbage under a table's name in a
-// directory of its own, and a table cut short beside sound ones. Each is named once at
+// A bad file among sound tables is left out alone: garbage (and a FIFO, a device and a
+// directory) under a table's name in a directory of its own, and a table cut short
+// beside sound ones. Each is named once at
 // load; every other ending still scores as a table win, the garbage one's from its sound
 // copy in the other directory, and the cut-short one's ending is not probed at all.
 TEST_F(SyzygyPath, BadFilesAreLeftOutAloneAndTheOtherTablesServe) {
@@ -121,12 +123,18 @@ TEST_F(SyzygyPath, BadFilesAreLeftOutAloneAndTheOtherTablesServe) {
   std::vector<unsigned char> noise(5000);
   for (unsigned char& byte : noise) byte = static_cast<unsigned char>(random());
   const std::string made_up = garbage.write("KQvK.rtbw", noise);
+  // Things that are no files at all under tables' names: never opened, only named.
+  ASSERT_EQ(mkfifo(garbage.file("KRvK.rtbw").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", garbage.file("KNvK.rtbw").c_str()), 0);
+  std::filesystem::create_directory(garbage.file("KPvK.rtbw"));
+  const std::vector<std::string> bad_files = {made_up, cut_short, garbage.file("KRvK.rtbw"),
+                                              garbage.file("KNvK.rtbw"), garbage.file("KPvK.rtbw")};
 
   // The garbage in the second directory of the path, then in the first.
   for (const std::string& path : {sound.path() + ":" + garbage.path(), garbage.path() + ":" + sound.path()}) {
     const std::vector<std::string> said = lines_after("setoption name SyzygyPath value " + path);
-    ASSERT_EQ(said.size(), 2u) << path;
-    for (const std::string& bad : {made_up, cut_short}) {
+    ASSERT_EQ(said.size(), bad_files.size()) << path;
+    for (const std::string& bad : bad_files) {
       const auto named = std::count_if(said.begin(), said.end(), [&bad](const std::string& line) {
         return line.rfind("info string bitbases: " + bad + ": ", 0) == 0 && line.ends_with(", left out");
       });
