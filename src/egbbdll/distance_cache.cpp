@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "distance_cache.h"
 
-#include <new>
+#include <sys/mman.h>
+
 #include <utility>
 
 namespace {
@@ -19,7 +20,7 @@ std::size_t slot_of(const distance_cache& cache, uint64_t key) {
   uint64_t mixed = key ^ (key >> 31);
   mixed *= 0x9E3779B97F4A7C15ULL;
   mixed ^= mixed >> 29;
-  return static_cast<std::size_t>(mixed) & (cache.entries.size() - 1);
+  return static_cast<std::size_t>(mixed) & (cache.count - 1);
 }
 
 }  // namespace
@@ -28,16 +29,23 @@ std::size_t distance_cache_reset(distance_cache& cache, std::size_t bytes) {
   std::size_t entries = smallest_entries;
   while (entries * 2 * sizeof(uint64_t) <= bytes) entries *= 2;
   // The old entries go first, so that they do not stand in the way of the new ones.
-  std::vector<uint64_t>().swap(cache.entries);
+  distance_cache_release(cache);
+  // Anonymous pages read as zero, and each is only taken when first written: the
+  // cache is empty without a pass over it.
   for (; entries >= smallest_entries; entries /= 2) {
-    try {
-      cache.entries.assign(entries, 0);
-      return entries * sizeof(uint64_t);
-    } catch (const std::bad_alloc&) {
-      // Memory is short: half as many entries.
-    }
+    void* block = mmap(nullptr, entries * sizeof(uint64_t), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) continue;  // memory is short: half as many entries
+    cache.entries = static_cast<uint64_t*>(block);
+    cache.count = entries;
+    return entries * sizeof(uint64_t);
   }
   return 0;
+}
+
+void distance_cache_release(distance_cache& cache) {
+  if (cache.entries != nullptr) munmap(cache.entries, cache.count * sizeof(uint64_t));
+  cache.entries = nullptr;
+  cache.count = 0;
 }
 
 uint64_t distance_cache_key(const probe_position& pos) {
@@ -56,7 +64,7 @@ uint64_t distance_cache_key(const probe_position& pos) {
 }
 
 bool distance_cache_find(const distance_cache& cache, uint64_t key, int& score) {
-  if (cache.entries.empty()) return false;
+  if (cache.count == 0) return false;
   const std::size_t slot = slot_of(cache, key);
   for (const std::size_t at : {slot, slot ^ 1}) {
     const uint64_t entry = cache.entries[at];
@@ -71,7 +79,7 @@ bool distance_cache_find(const distance_cache& cache, uint64_t key, int& score) 
 // A position may sit in its slot or the slot's neighbour: an empty first slot is taken,
 // else the neighbour is overwritten, so the first slot keeps its older entry.
 void distance_cache_store(distance_cache& cache, uint64_t key, int score) {
-  if (cache.entries.empty()) return;
+  if (cache.count == 0) return;
   const std::size_t slot = slot_of(cache, key);
   const std::size_t at = cache.entries[slot] == 0 ? slot : slot ^ 1;
   cache.entries[at] = key | static_cast<uint64_t>(score + score_offset);

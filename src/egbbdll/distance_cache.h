@@ -7,17 +7,29 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "probe_position.h"
 
+struct distance_cache;
+// Gives the memory back; the cache then has no entries.
+void distance_cache_release(distance_cache& cache);
+
 struct distance_cache {
-  std::vector<uint64_t> entries;  // 0 marks an empty entry; size a power of two
+  uint64_t* entries = nullptr;  // 0 marks an empty entry
+  std::size_t count = 0;        // a power of two, or 0 without entries
+
+  distance_cache() = default;
+  distance_cache(const distance_cache&) = delete;
+  distance_cache& operator=(const distance_cache&) = delete;
+  // The library may be unloaded and loaded again many times in one engine's life.
+  ~distance_cache() { distance_cache_release(*this); }
 };
 
-// Sizes the cache to at most `bytes` (at least 64 KB) and empties it. Where memory is
-// short it takes the largest half, quarter, ... that can be had, down to 64 KB, and
-// else stays without entries (it then finds and keeps nothing). Returns its size in bytes.
+// Sizes the cache to at most `bytes` (at least 64 KB) and empties it. Its memory comes
+// from the system already zeroed and is not touched here: a large cache costs nothing
+// until the search fills it. Where memory is short it takes the largest half, quarter,
+// ... that can be had, down to 64 KB, and else stays without entries (it then finds and
+// keeps nothing). Returns its size in bytes.
 std::size_t distance_cache_reset(distance_cache& cache, std::size_t bytes);
 
 // The position's cache word without the score: nonzero, and equal for equal positions

@@ -35,9 +35,10 @@
 #include "gaviota_tables.h"
 #include "probe_position.h"
 #include "syzygy_tables.h"
-#include "syzygy_trial.h"
 #include "table_directory.h"
+#include "table_links.h"
 #include "table_scores.h"
+#include "table_selection.h"
 
 #define EGBB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -56,9 +57,15 @@ constexpr int wdl_only_option = 2;
 // Loads never overlap one another (the engine loads from its main thread only).
 std::mutex load_lock;
 
+// The directory of links the probing libraries read when some files are left out; it
+// lives as long as the tables are in use.
+std::string links_in_use;
+
 void release_tables() {
   gaviota_release();
   syzygy_release();
+  table_links_remove(links_in_use);
+  links_in_use.clear();
 }
 
 // Tells the user, once, at load time, something about the directory's tables: one
@@ -73,40 +80,42 @@ void report(const std::string& text) {
   std::fflush(stdout);
 }
 
-// Why the directory's tables are not used (a damaged file, none at all, no memory).
+// Why none of the directory's tables is used (none at all, no memory, no room for the
+// links that leave the bad ones out).
 void report_refusal(const std::string& fault) { report(fault + ", tables not loaded"); }
 
 int load_tables(const char* directory, int cache_size, int load_options) {
   release_tables();
   if (directory == nullptr || std::strlen(directory) == 0 || std::strlen(directory) >= longest_directory) return 0;
 
-  // The probing libraries trust their files: one broken file refuses the whole directory.
+  // The probing libraries trust their files: a file that fails its checks is left out,
+  // and the others are used.
   const table_directory_scan scan = table_directory_read(directory);
-  if (!scan.sound) {
-    report_refusal(scan.fault);
+  const table_selection selection = table_selection_make(scan);
+  for (const std::string& fault : selection.left_out) report(fault + ", left out");
+  links_in_use = selection.links;
+  if (!selection.fault.empty()) {
+    report_refusal(std::string(directory) + ": " + selection.fault);
     return 0;
   }
-  if (scan.syzygy_count > 0) {
-    const std::string fault = syzygy_trial(scan.syzygy_directories);
-    if (!fault.empty()) {
-      report_refusal(fault);
-      return 0;
-    }
-  }
   const std::size_t cache_bytes = cache_size > 0 ? static_cast<std::size_t>(cache_size) : 0;
-  const std::size_t share = scan.table_count > 0 && scan.syzygy_count > 0 ? cache_bytes / 2 : cache_bytes;
+  const bool both = selection.gaviota_count > 0 && selection.syzygy_count > 0;
+  const std::size_t share = both ? cache_bytes / 2 : cache_bytes;
   bool gaviota_short = false;
   bool syzygy_short = false;
-  const bool gaviota = scan.table_count > 0 && gaviota_load(scan.directories, scan.scheme, share, gaviota_short);
-  const bool syzygy = scan.syzygy_count > 0 && syzygy_load(scan.syzygy_directories, share,
-                                                           (load_options & wdl_only_option) == 0, syzygy_short);
+  const bool gaviota = selection.gaviota_count > 0 &&
+                       gaviota_load(selection.gaviota_directories, scan.scheme, share, gaviota_short);
+  const bool syzygy = selection.syzygy_count > 0 && syzygy_load(selection.syzygy_directories, share,
+                                                                (load_options & wdl_only_option) == 0, syzygy_short);
   if (gaviota_short || syzygy_short)
     report("not enough memory for a cache of " + std::to_string(cache_bytes >> 20) + " MB, a smaller one is used");
   if (gaviota || syzygy) return 1;
+  // Every file left out has been named already.
+  if (selection.gaviota_count + selection.syzygy_count == 0 && !selection.left_out.empty()) return 0;
   const bool none_found = scan.table_count + scan.syzygy_count == 0;
-  report_refusal(std::string(directory) + (none_found           ? ": no table files found"
-                                           : gaviota_short      ? ": not enough memory"
-                                                                : ": the tables could not be opened"));
+  report_refusal(std::string(directory) + (none_found      ? ": no table files found"
+                                           : gaviota_short ? ": not enough memory"
+                                                           : ": the tables could not be opened"));
   return 0;
 }
 

@@ -77,6 +77,11 @@ uint32_t little_endian_word(const unsigned char* bytes) {
 
 }  // namespace
 
+std::string table_file_name(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool table_file_sound(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -89,8 +94,7 @@ bool table_file_sound(const std::string& path) {
   if (std::fread(header, 1, sizeof header, file) == sizeof header) {
     const uint32_t first_block = little_endian_word(header + first_block_field);
     const long long offsets = (static_cast<long long>(first_block) - header_size) / 4;
-    const std::size_t slash = path.rfind('/');
-    const long long fewest = gaviota_fewest_blocks(slash == std::string::npos ? path : path.substr(slash + 1));
+    const long long fewest = gaviota_fewest_blocks(table_file_name(path));
     if (first_block >= header_size + 8 && first_block < size && (first_block - header_size) % 4 == 0 &&
         offsets - 1 >= fewest) {
       sound = true;
@@ -153,17 +157,18 @@ table_directory_scan table_directory_read(const std::string& directory) {
   }
   scan.table_count = static_cast<int>(found.tables[scan.scheme].size());
   for (const std::string& path : found.tables[scan.scheme]) {
-    if (scan.sound && !table_file_sound(path)) {
-      scan.sound = false;
-      scan.fault = path + ": not a sound Gaviota table (truncated or damaged)";
+    if (table_file_sound(path)) {
+      scan.gaviota_files.push_back(path);
+    } else {
+      scan.faults.push_back(path + ": not a sound Gaviota table (truncated or damaged)");
     }
   }
   scan.syzygy_count = static_cast<int>(found.syzygy.size());
   for (const table_file& file : found.syzygy) {
-    if (!scan.sound) break;
     if (const char* reason = syzygy_file_fault(file.path, file.name)) {
-      scan.sound = false;
-      scan.fault = file.path + ": " + reason;
+      scan.faults.push_back(file.path + ": " + reason);
+    } else {
+      scan.syzygy_files.push_back(file.path);
     }
   }
   return scan;

@@ -112,18 +112,20 @@ go_request go_request_parse(const char* line) {
   return request;
 }
 
-bool root_moves_restrict(move_list& moves, const go_request& request) {
+bool root_moves_restrict(move_list& moves, const go_request& request, const position& pos) {
+  // Read as "position ... moves" reads them, so that a castle is found in either spelling.
+  move listed[searchmoves_capacity];
+  int listed_count = 0;
+  for (int j = 0; j < request.searchmove_count; ++j) {
+    move m = move_none;
+    if (move_text_parse(pos, request.searchmoves[j], m) > 0) listed[listed_count++] = m;
+  }
   int kept = 0;
   for (int i = 0; i < moves.count; ++i) {
-    char text[searchmove_text_size];
-    move_to_text(moves.moves[i], text, sizeof text);
-    for (int j = 0; j < request.searchmove_count; ++j) {
-      if (std::strcmp(text, request.searchmoves[j]) != 0) continue;
-      moves.moves[kept] = moves.moves[i];
-      moves.scores[kept] = moves.scores[i];
-      ++kept;
-      break;
-    }
+    if (std::find(listed, listed + listed_count, moves.moves[i]) == listed + listed_count) continue;
+    moves.moves[kept] = moves.moves[i];
+    moves.scores[kept] = moves.scores[i];
+    ++kept;
   }
   if (kept == 0 || kept == moves.count) return false;
   moves.count = kept;
@@ -206,7 +208,7 @@ void search_start(const go_request& request) {
   root_position = current_position;
   movegen_legal(root_moves, root_position);
   const int legal_count = root_moves.count;
-  const bool restricted = root_moves_restrict(root_moves, request);
+  const bool restricted = root_moves_restrict(root_moves, request, root_position);
 
   if (option_read_bool("OwnBook") && !lim.infinite) {
     const move book_move = book_move_choose(root_position);

@@ -41,10 +41,13 @@ go_request go_request_parse(const char* line);
 void go_limits_apply(const go_request& request, int side_to_move);
 
 struct move_list;
+struct position;
 
 // Keeps only the moves of `moves` listed in the request, in their order; a list that
 // names none of them (or no list) leaves every move. False when nothing was removed.
-bool root_moves_restrict(move_list& moves, const go_request& request);
+// The texts are read in `pos` as "position ... moves" reads them (a Chess960 castle
+// in both spellings).
+bool root_moves_restrict(move_list& moves, const go_request& request, const position& pos);
 
 // Handles one whole "go ..." line; returns when the search is over.
 void parse_go(const char* line);

@@ -18,8 +18,9 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c ==
 inline bool is_file(char c) { return c >= 'a' && c <= 'h'; }
 inline bool is_rank(char c) { return c >= '1' && c <= '8'; }
 
-// Reads one move token at text; returns its length, or 0 when it is not a well-formed move.
-int parse_move_token(const position& pos, const char* text, move& result) {
+}  // namespace
+
+int move_text_parse(const position& pos, const char* text, move& result) {
   for (int i = 0; i < 4; i++)
     if (text[i] == 0) return 0;
   if (!is_file(text[0]) || !is_rank(text[1]) || !is_file(text[2]) || !is_rank(text[3])) return 0;
@@ -60,6 +61,8 @@ int parse_move_token(const position& pos, const char* text, move& result) {
   return length;
 }
 
+namespace {
+
 bool is_legal(const position& pos, move m) {
   move_list legal;
   movegen_legal(legal, pos);
@@ -88,7 +91,7 @@ void position_command_apply_to(position& pos, char* line, bool chess960) {
   while (is_blank(*cursor)) cursor++;
   while (*cursor != 0) {
     move m = move_none;
-    int length = parse_move_token(pos, cursor, m);
+    int length = move_text_parse(pos, cursor, m);
     if (length == 0 || !is_legal(pos, m)) {
       // Everything after a bad move would be played from the wrong position: stop here.
       int shown = token_length(cursor);

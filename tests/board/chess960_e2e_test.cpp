@@ -57,6 +57,40 @@ TEST_P(Chess960Engine, PlaysOnAfterCastlesAndTheOptionGoesBackToStandard) {
   EXPECT_EQ(engine->error_text(), "board_from_fen(): bad FEN (pos=40)\n");
 }
 
+// "searchmoves" reads a castle as "position ... moves" does: in Chess960 the king taking its
+// rook or its two-file step, in standard chess the two-file step only (there the king taking
+// its rook is no move at all, and the other listed move is the only one searched).
+TEST_P(Chess960Engine, SearchmovesTakesACastleInTheSpellingsPositionMovesTakes) {
+  struct row {
+    bool chess960;
+    const char* castling;
+    const char* listed;
+    const char* best;
+  };
+  const row rows[] = {
+      {true, "HAha", "e1g1", "bestmove e1h1"}, {true, "HAha", "e1h1", "bestmove e1h1"},
+      {true, "HAha", "e1c1", "bestmove e1a1"}, {false, "KQkq", "e1g1", "bestmove e1g1"},
+      {false, "KQkq", "e1h1 a2a3", "bestmove a2a3"},
+  };
+  auto engine = board_test::start_engine(GetParam());
+  engine->send("setoption name OwnBook value false");
+  for (const row& r : rows) {
+    engine->send(std::string("setoption name UCI_Chess960 value ") + (r.chess960 ? "true" : "false"));
+    engine->send(std::string("position fen r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w ") + r.castling + " - 0 1");
+    engine->send(std::string("go depth 3 searchmoves ") + r.listed);
+    std::string best;
+    while (auto line = engine->read_line(board_test::reply_ms)) {
+      if (line->rfind("bestmove", 0) == 0) {
+        best = line->substr(0, line->find(" ponder"));
+        break;
+      }
+    }
+    EXPECT_EQ(best, r.best) << r.listed << (r.chess960 ? " in Chess960 " : " ") << engine->error_text();
+  }
+  engine->send("quit");
+  EXPECT_EQ(engine->wait_exit(board_test::reply_ms), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Chess960Engine, ::testing::Values("kelm", "kelm_dual"));
 
 TEST(Chess960Fen, AFieldOfOtherLettersIsABadFen) {

@@ -267,8 +267,17 @@ TEST_F(BitbaseLibrary, DirectoriesOfAnyContentNeverCrashTheLibrary) {
   broken.write("krk.gtb.cp4", head);
   std::filesystem::create_directory(broken.file("kbk.gtb.cp4"));  // a directory under a table's name
   broken.write("knk.gtb.cp4", std::vector<unsigned char>(real_table_bytes.begin(), real_table_bytes.end()));
-  // One broken table refuses the whole directory.
-  EXPECT_EQ(library.load(broken.with_separator().c_str(), 16 << 20, 1), 0);
+  // The broken files are left out alone: the one laid out soundly beside them loads
+  // (another ending's table under its name: wrong answers, safe probes).
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(library.load(broken.with_separator().c_str(), 16 << 20, 1), 1);
+  const std::string said = ::testing::internal::GetCapturedStdout();
+  for (const char* name : {"kqk", "kpk", "krk", "kbk"}) {
+    const std::string named = "info string bitbases: " + broken.file(std::string(name) + ".gtb.cp4") + ": ";
+    EXPECT_NE(said.find(named), std::string::npos) << name << ": " << said;
+  }
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+  EXPECT_EQ(library.ask(kqk), egbb_no_answer);
   probe_every_three_man_kind(library);
 
   // A table laid out correctly whose compressed blocks are noise: the answers may be
@@ -318,7 +327,7 @@ TEST_F(BitbaseLibrary, GarbageFiveManGaviotaTableWithASoundIndexGivesNoAnswer) {
     EXPECT_EQ(library.load(noisy.with_separator().c_str(), 16 << 20, 1), 0) << blocks;
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               "info string bitbases: " + noisy.file("kqrkr.gtb.cp4") +
-                  ": not a sound Gaviota table (truncated or damaged), tables not loaded\n");
+                  ": not a sound Gaviota table (truncated or damaged), left out\n");
     EXPECT_EQ(library.ask(won), egbb_no_answer) << blocks << " blocks";
     for (int i = 0; i < 100; ++i) {
       int squares[5];

@@ -2,9 +2,15 @@
 // End-to-end: "SyzygyPath" hands existing Syzygy tables to the engine's own bitbase
 // library, together with the tables of the bitbase directory in use.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -67,6 +73,7 @@ class SyzygyPath : public ::testing::Test {
 
 constexpr char queen_against_rook[] = "8/8/3k4/5r2/8/8/1Q6/K7 w - - 0 1";
 constexpr char queen_against_king[] = "8/8/3k4/8/8/8/1Q6/K7 w - - 0 1";
+constexpr char bishop_and_knight[] = "8/8/4k3/8/8/8/8/KBN5 w - - 0 1";
 
 // Syzygy wins lie in 19000..19999, Gaviota wins in 28000..28999, both lowered by
 // 40 per ply of distance from the root.
@@ -92,6 +99,51 @@ TEST_F(SyzygyPath, WrongDirectoryIsNamedOnceAndTheOthersServe) {
   ASSERT_FALSE(alone.empty());
   EXPECT_EQ(alone.front(), named);
   EXPECT_LT(score_of(queen_against_rook), 3000);
+}
+
+// A bad file among sound tables is left out alone: garbage (and a FIFO, a device and a
+// directory) under a table's name in a directory of its own, and a table cut short
+// beside sound ones. Each is named once at
+// load; every other ending still scores as a table win, the garbage one's from its sound
+// copy in the other directory, and the cut-short one's ending is not probed at all.
+TEST_F(SyzygyPath, BadFilesAreLeftOutAloneAndTheOtherTablesServe) {
+  scratch_dir sound;
+  scratch_dir garbage;
+  ASSERT_TRUE(sound.ok() && garbage.ok());
+  for (const auto& item : std::filesystem::directory_iterator(tables)) {
+    const std::string name = item.path().filename().string();
+    if (name != "KBNvK.rtbw") std::filesystem::create_symlink(item.path(), sound.file(name));
+  }
+  std::ifstream whole(tables + "/KBNvK.rtbw", std::ios::binary);
+  std::vector<unsigned char> cut(std::istreambuf_iterator<char>(whole), {});
+  ASSERT_GT(cut.size(), 2048u);
+  cut.resize(cut.size() - 1024);
+  const std::string cut_short = sound.write("KBNvK.rtbw", cut);
+  std::mt19937 random(3);
+  std::vector<unsigned char> noise(5000);
+  for (unsigned char& byte : noise) byte = static_cast<unsigned char>(random());
+  const std::string made_up = garbage.write("KQvK.rtbw", noise);
+  // Things that are no files at all under tables' names: never opened, only named.
+  ASSERT_EQ(mkfifo(garbage.file("KRvK.rtbw").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", garbage.file("KNvK.rtbw").c_str()), 0);
+  std::filesystem::create_directory(garbage.file("KPvK.rtbw"));
+  const std::vector<std::string> bad_files = {made_up, cut_short, garbage.file("KRvK.rtbw"),
+                                              garbage.file("KNvK.rtbw"), garbage.file("KPvK.rtbw")};
+
+  // The garbage in the second directory of the path, then in the first.
+  for (const std::string& path : {sound.path() + ":" + garbage.path(), garbage.path() + ":" + sound.path()}) {
+    const std::vector<std::string> said = lines_after("setoption name SyzygyPath value " + path);
+    ASSERT_EQ(said.size(), bad_files.size()) << path;
+    for (const std::string& bad : bad_files) {
+      const auto named = std::count_if(said.begin(), said.end(), [&bad](const std::string& line) {
+        return line.rfind("info string bitbases: " + bad + ": ", 0) == 0 && line.ends_with(", left out");
+      });
+      EXPECT_EQ(named, 1) << bad << " in " << path;
+    }
+    EXPECT_TRUE(syzygy_win(score_of(queen_against_rook))) << path;
+    EXPECT_TRUE(syzygy_win(score_of(queen_against_king))) << path;
+    EXPECT_LT(score_of(bishop_and_knight), 3000) << path;  // the search alone
+  }
 }
 
 // The bitbase directory keeps its own tables: its Gaviota table of king and queen

@@ -430,8 +430,9 @@ TEST_F(SyzygyTables, TwoThreadsProbingAtOnceGetTheSerialAnswers) {
   }
 }
 
-// A damaged copy of a table, beside sound links to the rest of the set: the directory is
-// refused (nothing answers, so nothing answers wrongly) and the probes stay safe.
+// A damaged copy of a table, beside sound links to the rest of the set: that file is left
+// out alone (its ending gives no answer, or only win/draw/loss without its distance file)
+// and every other table answers.
 struct damage_case {
   const char* name;
   const char* file;
@@ -465,10 +466,20 @@ const damage_case damage_cases[] = {
      five_men_noise},
 };
 
-TEST_F(SyzygyTables, DamagedTableFilesAreRefusedAndNeverAnswer) {
+TEST_F(SyzygyTables, DamagedTableFilesAreLeftOutAndTheOthersAnswer) {
   REQUIRE_LIBRARY(library);
   const probe_args kqkr = args_of(0, "e1", "d5", {{2, "h3"}, {9, "a7"}});
   const probe_args krkp = args_of(0, "a1", "e5", {{3, "h1"}, {12, "d4"}});
+  const probe_args kbnk = args_of(0, "a1", "h8", {{4, "c1"}, {5, "b1"}});
+  // Four men each, which only the Syzygy tables hold.
+  ASSERT_EQ(library.load(egbb_directory().c_str(), cache_bytes, engine_load), 1);
+  const struct {
+    const char* ending;
+    probe_args args;
+    int sound;
+  } endings[] = {{"KQvKR", kqkr, library.ask(kqkr)}, {"KRvKP", krkp, library.ask(krkp)},
+                 {"KBNvK", kbnk, library.ask(kbnk)}};
+  for (const auto& e : endings) ASSERT_GT(e.sound, 19000) << e.ending;
   for (const damage_case& c : damage_cases) {
     for (const bool in_subdirectory : {false, true}) {
       scratch_dir top;
@@ -489,18 +500,24 @@ TEST_F(SyzygyTables, DamagedTableFilesAreRefusedAndNeverAnswer) {
       ::testing::internal::CaptureStdout();
       const int loaded = library.load(top.with_separator().c_str(), cache_bytes, engine_load);
       const std::string said = ::testing::internal::GetCapturedStdout();
-      EXPECT_EQ(loaded, 0) << c.name;
+      EXPECT_EQ(loaded, 1) << c.name;
       // One line naming the file and the reason.
       EXPECT_EQ(said.rfind("info string bitbases: " + damaged + ": ", 0), 0u) << c.name << ": " << said;
-      EXPECT_TRUE(said.ends_with(", tables not loaded\n")) << c.name << ": " << said;
+      EXPECT_TRUE(said.ends_with(", left out\n")) << c.name << ": " << said;
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name;
-      EXPECT_EQ(library.ask(kqkr), egbb_no_answer) << c.name;
-      EXPECT_EQ(library.ask(krkp), egbb_no_answer) << c.name;
+      const std::string file = c.file;
+      for (const auto& e : endings) {
+        const int answer = library.ask(e.args);
+        if (file == std::string(e.ending) + ".rtbw") {
+          EXPECT_EQ(answer, egbb_no_answer) << c.name << ", " << e.ending;
+        } else if (file == std::string(e.ending) + ".rtbz") {
+          EXPECT_EQ(answer, 19000) << c.name << ", " << e.ending;  // won, distance unknown
+        } else {
+          EXPECT_EQ(answer, e.sound) << c.name << ", " << e.ending;
+        }
+      }
     }
   }
-  // The sound set answers again.
-  ASSERT_EQ(library.load(egbb_directory().c_str(), cache_bytes, engine_load), 1);
-  EXPECT_GE(library.ask(kqkr), 19000);
 }
 
 }  // namespace

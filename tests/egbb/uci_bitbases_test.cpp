@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -92,8 +93,8 @@ TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
   empty_library.write("egbbdll.so", {});
   EXPECT_EQ(lines_after("setoption name Bitbases Path value " + empty_library.with_separator()), not_loaded);
 
-  // The real library next to broken tables: it loads, refuses the tables and says why
-  // in one line.
+  // The real library next to broken tables: it loads and leaves each table out with one
+  // line saying why.
   const std::string library = kelm_test::build_dir() + "/egbb/egbbdll.so";
   if (std::filesystem::exists(library)) {
     scratch_dir broken;
@@ -103,10 +104,12 @@ TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
     broken.write("krk.gtb.cp4", {});
     std::filesystem::create_directory(broken.file("kpk.gtb.cp4"));
     const std::vector<std::string> said = lines_after("setoption name Bitbases Path value " + broken.with_separator());
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0].rfind("info string bitbases: " + broken.path() + "/", 0), 0u) << said[0];
-    EXPECT_NE(said[0].find(".gtb.cp4: "), std::string::npos) << said[0];
-    EXPECT_TRUE(said[0].ends_with(", tables not loaded")) << said[0];
+    ASSERT_EQ(said.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(said[i].rfind("info string bitbases: " + broken.path() + "/", 0), 0u) << said[i];
+      EXPECT_NE(said[i].find(".gtb.cp4: "), std::string::npos) << said[i];
+      EXPECT_TRUE(said[i].ends_with(", left out")) << said[i];
+    }
 
     // The library alone: it loads and says that it found no tables.
     scratch_dir bare;
@@ -165,10 +168,10 @@ TEST_P(UciBitbases, SearchScoresThreeManEndingsFromTheBitbases) {
   EXPECT_GT(lost, -29744);
 }
 
-// A damaged Syzygy table: the load names it in one "info string" line, the engine plays
-// on without bitbases and says nothing more while it searches; the sound directory then
-// scores the ending as a known result again.
-TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndNeverAnswers) {
+// A damaged Syzygy table: the load names it in one "info string" line and leaves it out,
+// the engine says nothing more while it searches; its ending is scored by the search
+// alone, and every other table still answers.
+TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndLeftOutAlone) {
   engine_->drain(300);
   const std::string egbb = kelm_test::build_dir() + "/egbb/";
   if (!std::filesystem::exists(egbb + "KQvKR.rtbw")) GTEST_SKIP() << "build/egbb/ holds no Syzygy tables";
@@ -186,7 +189,7 @@ TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndNeverAnswers) {
   const std::vector<std::string> said = lines_after("setoption name Bitbases Path value " + damaged.with_separator());
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].rfind("info string bitbases: " + damaged.file("KQvKR.rtbw") + ": ", 0), 0u) << said[0];
-  EXPECT_TRUE(said[0].ends_with(", tables not loaded")) << said[0];
+  EXPECT_TRUE(said[0].ends_with(", left out")) << said[0];
 
   engine_->send("position fen " + kqkr);
   engine_->send("go depth 6");
@@ -194,6 +197,9 @@ TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndNeverAnswers) {
   ASSERT_TRUE(engine_->read_until_prefix("bestmove ", 60000, &seen).has_value());
   for (const std::string& line : seen) EXPECT_EQ(line.find("info string"), std::string::npos) << line;
   EXPECT_GT(searched_score(*engine_, kqkr), -3000);  // a plain evaluation: no table answered
+  const int rook_wins = searched_score(*engine_, "8/8/8/4k3/8/8/8/R3K3 w - - 0 1");
+  EXPECT_GT(rook_wins, 19000 - 40 * 8);  // a Syzygy win of the same directory
+  EXPECT_LT(rook_wins, 20000);
 
   EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
   const int lost = searched_score(*engine_, kqkr);
@@ -218,9 +224,8 @@ TEST_P(UciBitbases, FiveMenSyzygyTableOfNoiseIsRefusedAndTheEngineSearches) {
 
   engine_->send("setoption name OwnBook value false");
   const std::vector<std::string> said = lines_after("setoption name Bitbases Path value " + tables.with_separator());
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said[0], "info string bitbases: " + tables.file("KQRvKR.rtbw") +
-                         ": the probing library fails on it (damaged), tables not loaded");
+  EXPECT_EQ(said, std::vector<std::string>{"info string bitbases: " + tables.file("KQRvKR.rtbw") +
+                                           ": the probing library fails on it (damaged), left out"});
   engine_->send("position fen r3k3/8/8/8/8/8/8/3QK2R w - - 0 1");
   engine_->send("go depth 8");
   EXPECT_TRUE(engine_->read_until_prefix("bestmove ", 60000).has_value());
@@ -268,6 +273,47 @@ TEST_P(UciBitbases, CacheLargerThanTheMemoryLimitFallsBackAndPlaysOn) {
   EXPECT_EQ(said[0], "info string bitbases: not enough memory for a cache of 1024 MB, a smaller one is used");
   const int won = searched_score(*engine_, "8/8/8/4k3/8/8/8/3QK3 w - - 0 1");
   EXPECT_GT(won, 3000);  // the tables answer
+  EXPECT_LT(won, 29744);
+}
+
+// The resident memory of a process, in kilobytes, from /proc; -1 when it cannot be read.
+long resident_kilobytes(const std::string& pid) {
+  std::ifstream status("/proc/" + pid + "/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      long kilobytes = -1;
+      status >> kilobytes;
+      return kilobytes;
+    }
+  }
+  return -1;
+}
+
+// The largest bitbase cache is taken from memory the system hands out zeroed and is not
+// walked over: the engine is ready at once, and the pages are only paid for as the
+// search fills them. The engine's own process id comes from the shell that becomes it.
+TEST_P(UciBitbases, LargestCacheIsReadyWithoutTakingItsMemory) {
+  const std::string egbb = kelm_test::build_dir() + "/egbb/";
+  if (!std::filesystem::exists(egbb + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
+  engine_->send("quit");
+  ASSERT_EQ(engine_->wait_exit(reply_ms), 0);
+  const std::string program = kelm_test::build_dir() + "/" + GetParam();
+  engine_ = std::make_unique<child_process>("/bin/sh", std::vector<std::string>{"-c", "echo $$; exec '" + program + "'"},
+                                            work_.path());
+  ASSERT_TRUE(engine_->running());
+  const auto pid = engine_->read_line(reply_ms);
+  ASSERT_TRUE(pid.has_value());
+  engine_->drain(300);
+  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  const long before = resident_kilobytes(*pid);
+  EXPECT_TRUE(lines_after("setoption name Bitbases Cache Size value 1024").empty());
+  const long after = resident_kilobytes(*pid);
+  ASSERT_GT(before, 0);
+  // A cache walked over at load would have made at least its Syzygy half (512 MB) resident.
+  EXPECT_LT(after - before, 64 * 1024) << before << " kB before, " << after << " kB after";
+  const int won = searched_score(*engine_, "8/8/8/4k3/8/8/8/3QK3 w - - 0 1");
+  EXPECT_GT(won, 3000);
   EXPECT_LT(won, 29744);
 }
 

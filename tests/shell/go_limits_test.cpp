@@ -71,7 +71,7 @@ TEST_F(GoLimits, SearchmovesKeepsOnlyTheListedLegalMoves) {
   for (const row& r : rows) {
     const go_request request = go_request_parse(r.go_line);
     move_list moves = all;
-    EXPECT_EQ(root_moves_restrict(moves, request), !r.kept.empty()) << r.go_line;
+    EXPECT_EQ(root_moves_restrict(moves, request, start), !r.kept.empty()) << r.go_line;
     std::vector<std::string> kept;
     for (int i = 0; i < moves.count; ++i) {
       char text[8];
