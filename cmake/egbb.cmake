@@ -70,36 +70,44 @@ else()
   message(WARNING "Gaviota probing library (libgaviotatb-dev) or zlib not found: no bitbase library is built")
 endif()
 
-# Stand-in libraries for the binding's tests: one that records what it receives,
-# and two that each lack one of the exports.
-set(KELM_EGBB_TEST_DIR ${CMAKE_BINARY_DIR}/test-egbb)
-set(KELM_EGBB_RECORDER ${CMAKE_SOURCE_DIR}/tests/support/egbb_recorder/recorder.cpp)
-kelm_egbb_module(egbb_recorder ${KELM_EGBB_TEST_DIR}/recorder ${KELM_EGBB_RECORDER})
-kelm_egbb_module(egbb_recorder_no_probe ${KELM_EGBB_TEST_DIR}/no-probe ${KELM_EGBB_RECORDER})
-target_compile_definitions(egbb_recorder_no_probe PRIVATE KELM_RECORDER_WITHOUT_PROBE)
-kelm_egbb_module(egbb_recorder_no_load ${KELM_EGBB_TEST_DIR}/no-load ${KELM_EGBB_RECORDER})
-target_compile_definitions(egbb_recorder_no_load PRIVATE KELM_RECORDER_WITHOUT_LOAD)
-foreach(recorder egbb_recorder egbb_recorder_no_probe egbb_recorder_no_load)
-  target_include_directories(${recorder} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-endforeach()
+# What `make run` starts: the engine with its book and bitbase directory beside it.
+add_custom_target(kelm_with_data DEPENDS kelm)
+if(KELM_HAVE_GAVIOTA)
+  add_dependencies(kelm_with_data egbbdll)
+endif()
 
-# The test programs that load the stand-ins and the built library.
-foreach(program book_tests egbb_tests)
-  if(TARGET ${program})
-    add_dependencies(${program} egbb_recorder egbb_recorder_no_probe egbb_recorder_no_load)
-    if(KELM_HAVE_GAVIOTA)
-      add_dependencies(${program} egbbdll)
+if(KELM_TESTS)
+  # Stand-in libraries for the binding's tests: one that records what it receives,
+  # and two that each lack one of the exports.
+  set(KELM_EGBB_TEST_DIR ${CMAKE_BINARY_DIR}/test-egbb)
+  set(KELM_EGBB_RECORDER ${CMAKE_SOURCE_DIR}/tests/support/egbb_recorder/recorder.cpp)
+  kelm_egbb_module(egbb_recorder ${KELM_EGBB_TEST_DIR}/recorder ${KELM_EGBB_RECORDER})
+  kelm_egbb_module(egbb_recorder_no_probe ${KELM_EGBB_TEST_DIR}/no-probe ${KELM_EGBB_RECORDER})
+  target_compile_definitions(egbb_recorder_no_probe PRIVATE KELM_RECORDER_WITHOUT_PROBE)
+  kelm_egbb_module(egbb_recorder_no_load ${KELM_EGBB_TEST_DIR}/no-load ${KELM_EGBB_RECORDER})
+  target_compile_definitions(egbb_recorder_no_load PRIVATE KELM_RECORDER_WITHOUT_LOAD)
+  foreach(recorder egbb_recorder egbb_recorder_no_probe egbb_recorder_no_load)
+    target_include_directories(${recorder} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  endforeach()
+
+  # The test programs that load the stand-ins and the built library.
+  foreach(program book_tests egbb_tests)
+    if(TARGET ${program})
+      add_dependencies(${program} egbb_recorder egbb_recorder_no_probe egbb_recorder_no_load)
+      if(KELM_HAVE_GAVIOTA)
+        add_dependencies(${program} egbbdll)
+      endif()
     endif()
-  endif()
-endforeach()
-# The bitbase tests compare the library's answers with Gaviota called directly.
-if(TARGET egbb_tests AND KELM_HAVE_GAVIOTA)
-  target_include_directories(egbb_tests SYSTEM PRIVATE ${KELM_GAVIOTA_INCLUDE_DIR})
-  target_link_libraries(egbb_tests PRIVATE ${KELM_GAVIOTA_LIBRARY} ZLIB::ZLIB m)
-  target_compile_definitions(egbb_tests PRIVATE KELM_HAVE_GAVIOTA=1
-    KELM_GAVIOTA_TABLES="${KELM_GAVIOTA_TABLES}")
-  if(KELM_HAVE_FATHOM)
-    target_compile_definitions(egbb_tests PRIVATE KELM_HAVE_FATHOM=1)
+  endforeach()
+  # The bitbase tests compare the library's answers with Gaviota called directly.
+  if(TARGET egbb_tests AND KELM_HAVE_GAVIOTA)
+    target_include_directories(egbb_tests SYSTEM PRIVATE ${KELM_GAVIOTA_INCLUDE_DIR})
+    target_link_libraries(egbb_tests PRIVATE ${KELM_GAVIOTA_LIBRARY} ZLIB::ZLIB m)
+    target_compile_definitions(egbb_tests PRIVATE KELM_HAVE_GAVIOTA=1
+      KELM_GAVIOTA_TABLES="${KELM_GAVIOTA_TABLES}")
+    if(KELM_HAVE_FATHOM)
+      target_compile_definitions(egbb_tests PRIVATE KELM_HAVE_FATHOM=1)
+    endif()
   endif()
 endif()
 

@@ -10,15 +10,14 @@ target_link_libraries(kelm_match_core PUBLIC kelm_engine kelm_child_process)
 target_compile_options(kelm_match_core PRIVATE ${KELM_WARNINGS})
 
 add_executable(kelm_match ${CMAKE_SOURCE_DIR}/tools/match/main.cpp)
-# A scripted stand-in engine that the runner's tests play against.
-add_executable(scripted_engine ${CMAKE_SOURCE_DIR}/tools/match/scripted_engine.cpp)
-foreach(program kelm_match scripted_engine)
-  target_link_libraries(${program} PRIVATE kelm_match_core)
-  target_compile_options(${program} PRIVATE ${KELM_WARNINGS})
-endforeach()
+target_link_libraries(kelm_match PRIVATE kelm_match_core)
+target_compile_options(kelm_match PRIVATE ${KELM_WARNINGS})
 
-# The runner's tests call its core and play against the scripted engine.
+# The runner's tests call its core and play against a scripted stand-in engine.
 if(TARGET match_tests)
+  add_executable(scripted_engine ${CMAKE_SOURCE_DIR}/tools/match/scripted_engine.cpp)
+  target_link_libraries(scripted_engine PRIVATE kelm_match_core)
+  target_compile_options(scripted_engine PRIVATE ${KELM_WARNINGS})
   target_link_libraries(match_tests PRIVATE kelm_match_core)
   add_dependencies(match_tests kelm_match scripted_engine)
 endif()

@@ -44,6 +44,11 @@ if(KELM_TUNED)
   if(KELM_SANITIZE)
     message(FATAL_ERROR "The tuned build and the sanitizer builds do not mix")
   endif()
+  # The profile flags and their file layout are GCC's.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    message(FATAL_ERROR "The tuned build needs GCC, not ${CMAKE_CXX_COMPILER_ID}: build with "
+                        "another compiler through `make dev CXX=...` or a plain CMake build")
+  endif()
   # Fat LTO objects: the programs link the engine with link-time optimisation, the
   # test programs and the match runner link the same objects' ordinary code.
   # Position-dependent code: the engine indexes its many constant tables at every node, and

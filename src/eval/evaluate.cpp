@@ -19,8 +19,7 @@ constexpr int tempo_endgame = 10;
 
 constexpr square at(int file, int rank) { return make_square(file, rank); }
 // Squares by name (file and rank letters as in the notation).
-constexpr square a2 = at(0, 1), b2 = at(1, 1), c2 = at(2, 1), d2 = at(3, 1), e2 = at(4, 1), f2 = at(5, 1),
-                 g2 = at(6, 1), h2 = at(7, 1);
+constexpr square a2 = at(0, 1), c2 = at(2, 1), d2 = at(3, 1), e2 = at(4, 1), f2 = at(5, 1), h2 = at(7, 1);
 constexpr square a3 = at(0, 2), b3 = at(1, 2), d3 = at(3, 2), e3 = at(4, 2), g3 = at(6, 2), h3 = at(7, 2);
 constexpr square b4 = at(1, 3), g4 = at(6, 3), b5 = at(1, 4), g5 = at(6, 4);
 constexpr square a6 = at(0, 5), b6 = at(1, 5), d6 = at(3, 5), e6 = at(4, 5), g6 = at(6, 5), h6 = at(7, 5);

@@ -57,7 +57,11 @@ TEST(BenchCommand, EndsWithNodesAndSpeedOfTheToolsPositions) {
   EXPECT_EQ(engine.lines.size() + 2, tool.lines.size());
 }
 
-TEST(BenchCommand, SlowDefaultDepthGivesTheSignature) { EXPECT_EQ(tail_nodes(run("kelm", {"bench"})), 3312192); }
+TEST(BenchCommand, SlowDefaultDepthGivesTheSignature) {
+  const long long signature = kelm_test::bench_signature();
+  ASSERT_GT(signature, 0) << "tests/data/bench_signature holds no node count";
+  EXPECT_EQ(tail_nodes(run("kelm", {"bench"})), signature);
+}
 
 TEST(BenchCommand, BadDepthIsRefusedAndOtherArgumentsStartTheProtocol) {
   const run_result bad = run("kelm", {"bench", "deep"});

@@ -82,11 +82,11 @@ TEST(DataFiles, ExplicitPathsAreTakenAsGiven) {
   EXPECT_EQ(engine.wait_exit(reply_ms), 0);
 }
 
-int make(const std::string& target, const std::string& destdir) {
+int make(const std::string& target, const std::string& arguments) {
   // The test may run under `make test`: the inner make is on its own.
   const std::string command = "env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make -s -C '" + kelm_test::source_dir() +
-                              "' " + target + " BUILD_DIR='" + kelm_test::build_dir() + "' DESTDIR='" + destdir +
-                              "' PREFIX=/usr >/dev/null";
+                              "' " + target + " BUILD_DIR='" + kelm_test::build_dir() + "' " + arguments +
+                              " >/dev/null";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -99,21 +99,31 @@ std::vector<std::string> entries_below(const std::string& directory) {
   return found;
 }
 
+// Installed below a staging directory, with the programs in PREFIX/bin or where BINDIR
+// says; `make uninstall` finds every file from the list the install wrote, without
+// being told PREFIX, BINDIR or DESTDIR again.
 TEST(DataFiles, InstalledEngineFindsItsDataAndUninstallRemovesAll) {
   if (!library_built()) GTEST_SKIP() << "no bitbase library was built";
-  scratch_dir stage;
-  ASSERT_TRUE(stage.ok());
-  ASSERT_EQ(make("install", stage.path()), 0);
-  const std::string data = stage.path() + "/usr/share/kelm";
-  for (const char* file : {"/usr/bin/kelm", "/usr/bin/kelm_dual", "/usr/share/kelm/performance.bin",
-                                  "/usr/share/kelm/egbb/egbbdll.so", "/usr/share/kelm/egbb/KQvKR.rtbw"}) {
-    EXPECT_TRUE(kelm_test::is_file(stage.path() + file)) << file;
-  }
-  expect_book_and_tables(stage.path() + "/usr/bin/kelm", "/");
+  for (const char* bindir : {"/usr/bin", "/usr/games"}) {
+    SCOPED_TRACE(bindir);
+    scratch_dir stage;
+    ASSERT_TRUE(stage.ok());
+    ASSERT_EQ(make("install", "DESTDIR='" + stage.path() + "' PREFIX=/usr BINDIR=" + bindir), 0);
+    const std::string programs = stage.path() + bindir;
+    for (const std::string& file : {programs + "/kelm", programs + "/kelm_dual",
+                                    stage.path() + "/usr/share/kelm/performance.bin",
+                                    stage.path() + "/usr/share/kelm/egbb/egbbdll.so",
+                                    stage.path() + "/usr/share/kelm/egbb/KQvKR.rtbw",
+                                    stage.path() + "/usr/share/doc/kelm/LICENSE"}) {
+      EXPECT_TRUE(kelm_test::is_file(file)) << file;
+    }
+    expect_book_and_tables(programs + "/kelm", "/");
 
-  ASSERT_EQ(make("uninstall", stage.path()), 0);
-  EXPECT_EQ(entries_below(stage.path()), std::vector<std::string>{});
-  EXPECT_FALSE(std::filesystem::exists(data));
+    ASSERT_EQ(make("uninstall", ""), 0);
+    EXPECT_EQ(entries_below(stage.path()), std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(stage.path() + "/usr/share/kelm"));
+    EXPECT_FALSE(std::filesystem::exists(stage.path() + "/usr/share/doc/kelm"));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace kelm_test {
 
@@ -14,6 +15,12 @@ std::string source_dir() { return KELM_SOURCE_DIR; }
 std::string data_file(const std::string& name) { return source_dir() + "/tests/data/" + name; }
 
 std::string book_file() { return source_dir() + "/books/performance.bin"; }
+
+long long bench_signature() {
+  std::ifstream file(data_file("bench_signature"));
+  long long nodes = 0;
+  return file >> nodes ? nodes : 0;
+}
 
 std::string program_copy_in(const std::string& directory, const std::string& name) {
   const std::string copy = directory + "/" + name;

@@ -16,6 +16,9 @@ std::string source_dir();
 std::string data_file(const std::string& name);
 // Path of the project's opening book, books/performance.bin.
 std::string book_file();
+// The bench signature, the node count of `kelm bench` at its default depth, as
+// tests/data/bench_signature holds it; 0 when the file holds no number.
+long long bench_signature();
 // Copies the program `name` of the build tree into `directory` and returns the copy's
 // path: an engine alone there finds no book or bitbase library beside itself.
 std::string program_copy_in(const std::string& directory, const std::string& name);
