@@ -102,16 +102,22 @@ TEST_P(ConsoleCommands, BoardShowsTheDiagramAndTheCheckers) {
   EXPECT_EQ(engine.quit(), 0);
 }
 
+// The reply to "go perft N" in the position, up to its "Nodes searched: " line.
+std::vector<std::string> perft_reply(uci_session& engine, const std::string& position, int depth) {
+  engine.send("position " + position);
+  engine.send("go perft " + std::to_string(depth));
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.child().read_until_prefix("Nodes searched: ", wait_ms, &lines)) << position;
+  return lines;
+}
+
 // "go perft N" answers at once with its count, and no "bestmove".
 TEST_P(ConsoleCommands, PerftFromTheStartPosition) {
   auto session = started(GetParam());
   uci_session& engine = *session;
-  engine.send("position startpos");
-  engine.send("go perft 4");
-  std::vector<std::string> lines;
-  ASSERT_TRUE(engine.child().read_until_prefix("Nodes searched: ", wait_ms, &lines));
-  EXPECT_EQ(lines.back(), "Nodes searched: 197281");
+  const auto lines = perft_reply(engine, "startpos", 4);
   ASSERT_EQ(lines.size(), 22u);
+  EXPECT_EQ(lines.back(), "Nodes searched: 197281");
   EXPECT_EQ(lines[20], "");
   long long sum = 0;
   for (int i = 0; i < 20; ++i) {
@@ -142,10 +148,8 @@ TEST_P(ConsoleCommands, PerftInChess960AgreesWithTheDataAndTheTool) {
   auto session = started(GetParam());
   uci_session& engine = *session;
   engine.send("setoption name UCI_Chess960 value true");
-  engine.send("position fen " + fen);
-  engine.send("go perft 3");
-  std::vector<std::string> lines;
-  ASSERT_TRUE(engine.child().read_until_prefix("Nodes searched: ", wait_ms, &lines));
+  const auto lines = perft_reply(engine, "fen " + fen, 3);
+  ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Nodes searched: " + expected) << fen;
   EXPECT_EQ(engine.quit(), 0);
 
