@@ -89,14 +89,7 @@ void board_init_list(position& pos) {
     pos.kind_set[kind_of_piece[p]] |= uint64_t{1} << i;
   }
 
-  pos.pst_opening = 0;
-  pos.pst_endgame = 0;
-  for (colour c = white; c <= black; c++) {
-    int opening, endgame;
-    board_pst_sums(pos, c, opening, endgame);
-    pos.pst_opening += opening;
-    pos.pst_endgame += endgame;
-  }
+  board_pst_refresh(pos);
 
   // Zero keys stand for the earlier positions a FEN does not describe; the clock is bounded so
   // that the repetition window and the game that follows fit in the history.
@@ -125,6 +118,17 @@ void board_pst_sums(const position& pos, colour c, int& opening, int& endgame) {
       opening += entry.opening;
       endgame += entry.endgame;
     }
+  }
+}
+
+void board_pst_refresh(position& pos) {
+  pos.pst_opening = 0;
+  pos.pst_endgame = 0;
+  for (colour c = white; c <= black; c++) {
+    int opening, endgame;
+    board_pst_sums(pos, c, opening, endgame);
+    pos.pst_opening += opening;
+    pos.pst_endgame += endgame;
   }
 }
 

@@ -97,6 +97,9 @@ void board_init_list(position& pos);
 // the position's sums are White's plus Black's).
 void board_pst_sums(const position& pos, colour c, int& opening, int& endgame);
 
+// Sets the position's piece-square sums from its men, after the tables were built anew.
+void board_pst_refresh(position& pos);
+
 // Keeps a long game inside the history: once history_len has reached history_game_limit, keeps only
 // the keys the repetition window can still reach (the last halfmove_clock ones, at most
 // halfmove_clock_limit) at the front of the array.

@@ -132,6 +132,30 @@ TEST(EvalCommand, TotalIsTheSearchEvaluationUnderEveryWeightSet) {
   }
 }
 
+// Weights set after the position was set up, and after the engine evaluated it, apply at
+// once: no material, pawn or piece-square sum computed under the old weights is left.
+TEST(EvalCommand, WeightsChangedLaterApplyAtOnce) {
+  const char* fen = positions[3];  // a knight against a rook, with passed pawns to come
+  child_process engine(kelm_test::build_dir() + "/kelm");
+  engine.send(std::string("position fen ") + fen);
+  engine.send("eval");
+  const eval_table before = read_table(engine);
+  ASSERT_TRUE(before.complete) << engine.error_text();
+  EXPECT_EQ(before.evaluation, evaluate(*eval_test::from_fen(fen), -30000, 30000, eval_test::tables(0)));
+
+  for (const char* option : {"Material value 60", "Piece Square Activity value 250", "Pawn Structure value 300"})
+    engine.send(std::string("setoption name ") + option);
+  engine.send("eval");
+  const eval_table after = read_table(engine);
+  ASSERT_TRUE(after.complete) << engine.error_text();
+  eval_test::option_override changed({{"Material", "60"}, {"Piece Square Activity", "250"}, {"Pawn Structure", "300"}});
+  const int expected = evaluate(*eval_test::from_fen(fen), -30000, 30000, eval_test::tables(0));
+  EXPECT_NE(expected, before.evaluation);
+  EXPECT_EQ(after.evaluation, expected);
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(wait_ms), 0);
+}
+
 // The tool prints the same table from the same code, then its one-number line.
 TEST(EvalCommand, ToolPrintsTheSameTable) {
   const char* fen = positions[2];
