@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading a FEN text into a position.
+// Reading a FEN text into a position, and writing one.
+#include <cstdio>
+
 #include "board/castling.h"
 #include "board/geometry.h"
 #include "board/position.h"
@@ -175,4 +177,78 @@ void board_from_fen(position& pos, const char* fen, bool chess960) {
   } else {
     castling_set_standard(pos);
   }
+}
+
+namespace {
+
+// The castling field of a Chess960 position: for each right, K/Q (k/q) when its rook is the
+// outermost of the side, as the reader takes those letters, else the rook's file.
+char* write_chess960_castling(const position& pos, char* out) {
+  for (int right = 0; right < 4; right++) {
+    if (!(pos.castle_rights & (1 << right))) continue;
+    const colour c = right / 2;
+    const square rook = pos.castling.rules[right].rook_from;
+    const square edge = (c == white ? sq_a1 : sq_a8) + (right % 2 == 0 ? 7 : 0);
+    const int outward = right % 2 == 0 ? 1 : -1;
+    bool outermost = true;
+    for (square s = rook + outward; s != edge + outward; s += outward)
+      if (pos.cells[s] == pos.cells[rook]) outermost = false;
+    char letter = outermost ? (right % 2 == 0 ? 'K' : 'Q') : static_cast<char>(file_letter(rook) & ~0x20);
+    if (c == black) letter = static_cast<char>(letter | 0x20);
+    *out++ = letter;
+  }
+  return out;
+}
+
+}  // namespace
+
+void board_to_fen(const position& pos, int fullmove_number, char text[fen_text_size]) {
+  char* out = text;
+  for (int rank = 11; rank >= 4; rank--) {
+    int empty = 0;
+    for (int file = 4; file <= 11; file++) {
+      const piece p = pos.cells[rank * 16 + file];
+      if (p == cell_empty) {
+        empty++;
+        continue;
+      }
+      if (empty > 0) *out++ = static_cast<char>('0' + empty);
+      empty = 0;
+      *out++ = piece_letter(p);
+    }
+    if (empty > 0) *out++ = static_cast<char>('0' + empty);
+    if (rank > 4) *out++ = '/';
+  }
+  *out++ = ' ';
+  *out++ = pos.side == white ? 'w' : 'b';
+  *out++ = ' ';
+  char* const rights = out;
+  if (pos.castling.chess960) {
+    out = write_chess960_castling(pos, out);
+  } else {
+    for (int right = 0; right < 4; right++)
+      if (pos.castle_rights & (1 << right)) *out++ = "KQkq"[right];
+  }
+  if (out == rights) *out++ = '-';
+  *out++ = ' ';
+  if (pos.en_passant != 0) {
+    *out++ = file_letter(pos.en_passant);
+    *out++ = rank_digit(pos.en_passant);
+  } else {
+    *out++ = '-';
+  }
+  const int room = fen_text_size - static_cast<int>(out - text);
+  std::snprintf(out, static_cast<std::size_t>(room), " %d %d", pos.halfmove_clock, fullmove_number);
+}
+
+int fen_fullmove_number(const char* fen) {
+  // Past the board, side, castling, en-passant and halfmove fields.
+  for (int field = 0; field < 5; field++) {
+    while (*fen == ' ' || *fen == '\t') fen++;
+    while (*fen != 0 && *fen != ' ' && *fen != '\t') fen++;
+  }
+  while (*fen == ' ' || *fen == '\t') fen++;
+  int number = 0;
+  for (; *fen >= '0' && *fen <= '9' && number < 100000; fen++) number = number * 10 + (*fen - '0');
+  return number >= 1 ? number : 1;
 }

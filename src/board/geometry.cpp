@@ -48,10 +48,10 @@ bool move_to_text(move m, char* buffer, std::size_t size) {
   }
   square from = move_from(m);
   square to = move_to(m);
-  buffer[0] = static_cast<char>((from & 15) + 93);
-  buffer[1] = static_cast<char>((from >> 4) + 45);
-  buffer[2] = static_cast<char>((to & 15) + 93);
-  buffer[3] = static_cast<char>((to >> 4) + 45);
+  buffer[0] = file_letter(from);
+  buffer[1] = rank_digit(from);
+  buffer[2] = file_letter(to);
+  buffer[3] = rank_digit(to);
   buffer[4] = 0;
   if (move_is_promotion(m)) {
     piece promoted = promotion_piece[(m >> 12) & 3] | ((to >> 4) == 11 ? flag_white : flag_black);

@@ -140,5 +140,8 @@ bool move_to_text(move m, char* buffer, std::size_t size);
 
 constexpr int file_from_letter(char c) { return c - 93; }
 constexpr int rank_from_digit(char c) { return c - 45; }
+// The file letter and rank digit of a playing square ("e" and "4" of e4).
+constexpr char file_letter(square s) { return static_cast<char>((s & 15) + 93); }
+constexpr char rank_digit(square s) { return static_cast<char>((s >> 4) + 45); }
 // The letter of one of the twelve piece codes.
 char piece_letter(piece p);

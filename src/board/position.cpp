@@ -89,17 +89,7 @@ void board_init_list(position& pos) {
     pos.kind_set[kind_of_piece[p]] |= uint64_t{1} << i;
   }
 
-  pos.pst_opening = 0;
-  pos.pst_endgame = 0;
-  for (colour c = white; c <= black; c++) {
-    for (const int32_t* lists[2] = {pos.piece_list[c], pos.pawn_list[c]}; const int32_t* list : lists) {
-      for (; *list; list++) {
-        const pst_pair& entry = pst[kind_of_piece[pos.cells[*list]]][index_of_square[*list]];
-        pos.pst_opening += entry.opening;
-        pos.pst_endgame += entry.endgame;
-      }
-    }
-  }
+  board_pst_refresh(pos);
 
   // Zero keys stand for the earlier positions a FEN does not describe; the clock is bounded so
   // that the repetition window and the game that follows fit in the history.
@@ -117,6 +107,29 @@ void board_init_list(position& pos) {
   colour mover = pos.side ^ 1;
   if (square_attacked(pos, king_square(pos, mover), pos.side)) illegal_position();
   if (square_attacker_count(pos, king_square(pos, pos.side), mover) > 2) illegal_position();
+}
+
+void board_pst_sums(const position& pos, colour c, int& opening, int& endgame) {
+  opening = 0;
+  endgame = 0;
+  for (const int32_t* lists[2] = {pos.piece_list[c], pos.pawn_list[c]}; const int32_t* list : lists) {
+    for (; *list; list++) {
+      const pst_pair& entry = pst[kind_of_piece[pos.cells[*list]]][index_of_square[*list]];
+      opening += entry.opening;
+      endgame += entry.endgame;
+    }
+  }
+}
+
+void board_pst_refresh(position& pos) {
+  pos.pst_opening = 0;
+  pos.pst_endgame = 0;
+  for (colour c = white; c <= black; c++) {
+    int opening, endgame;
+    board_pst_sums(pos, c, opening, endgame);
+    pos.pst_opening += opening;
+    pos.pst_endgame += endgame;
+  }
 }
 
 void board_trim_history(position& pos) {

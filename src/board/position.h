@@ -78,9 +78,27 @@ inline constexpr char start_fen[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR
 // outermost rook (K, Q, k, q), and castles are coded as the king taking its rook.
 void board_from_fen(position& pos, const char* fen, bool chess960 = false);
 
+// Longest text board_to_fen writes, its end included.
+constexpr int fen_text_size = 96;
+
+// Writes the position as a FEN text with the given full-move number. A Chess960 position
+// names a right's rook by K, Q, k or q when it is the outermost rook on that side of the
+// king, else by its file (A..H, a..h), as board_from_fen reads them back.
+void board_to_fen(const position& pos, int fullmove_number, char text[fen_text_size]);
+
+// The full-move number, the sixth field of a FEN text (1 when it is missing or not a number).
+int fen_fullmove_number(const char* fen);
+
 // Derives lists, counts, sums, the occupied and kind sets and keys from cells, side, castle_rights, en_passant and
 // halfmove_clock; ends the process on an illegal position.
 void board_init_list(position& pos);
+
+// The piece-square entries of colour c's men, summed (Black's entries are stored negated, so
+// the position's sums are White's plus Black's).
+void board_pst_sums(const position& pos, colour c, int& opening, int& endgame);
+
+// Sets the position's piece-square sums from its men, after the tables were built anew.
+void board_pst_refresh(position& pos);
 
 // Keeps a long game inside the history: once history_len has reached history_game_limit, keeps only
 // the keys the repetition window can still reach (the last halfmove_clock ones, at most

@@ -19,6 +19,12 @@ void protocol_print_line(const char* format, ...) {
   std::fwrite(buffer, 1, static_cast<std::size_t>(length) + 1, stdout);
 }
 
+bool stdout_flushed(const char* who) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "%s: cannot write the output: %s\n", who, std::strerror(errno));
+  return false;
+}
+
 void fatal_error(const char* format, ...) {
   va_list args;
   va_start(args, format);

@@ -10,6 +10,10 @@
 // Formats one protocol line (below 4096 characters) and writes it with a line feed.
 void protocol_print_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Flushes standard output; false, with "<who>: cannot write the output: <reason>" on standard
+// error, when what was written did not all reach it (a full disk, a closed pipe).
+bool stdout_flushed(const char* who);
+
 // Writes the message (which carries its own line feed) to standard error and exits with status 1.
 [[noreturn]] void fatal_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -7,5 +7,6 @@
 void evaluation_prepare();
 
 // After a "setoption": re-reads the pawn-structure and material weights and the exchange bonus
-// (the cached pawn and material entries keep their old values until replaced).
+// (the threads' cached pawn and material entries keep their old values until the caller
+// empties them).
 void evaluation_weights_reread();

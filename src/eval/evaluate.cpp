@@ -8,8 +8,11 @@
 #include "board/rays.h"
 #include "eval/endgame.h"
 #include "eval/eval_cache.h"
+#include "eval/eval_terms.h"
 #include "eval/king_safety.h"
+#include "eval/material.h"
 #include "eval/passers.h"
+#include "eval/pawns.h"
 #include "eval/weights.h"
 
 namespace {
@@ -91,7 +94,7 @@ void score_patterns(const position& pos, int& opening, int& endgame) {
 }
 
 void score_pieces(const position& pos, const material_entry& material, const pawn_entry& pawns, int& opening,
-                  int& endgame) {
+                  int& endgame, term_shares* shares) {
   int side_opening[2] = {0, 0};
   int side_endgame[2] = {0, 0};
   for (colour c = white; c <= black; ++c) {
@@ -191,50 +194,98 @@ void score_pieces(const position& pos, const material_entry& material, const paw
   }
   opening += weight_apply(side_opening[white] - side_opening[black], piece_activity_weight);
   endgame += weight_apply(side_endgame[white] - side_endgame[black], piece_activity_weight);
+  if (shares != nullptr) term_shares_weigh(*shares, side_opening, side_endgame, piece_activity_weight);
 }
 
-int evaluate(const position& pos, int alpha, int beta, eval_tables& tables) {
+namespace {
+
+// The one evaluation. Traced, it also fills `out` with every term and what each side gets:
+// the lazy exit and the cache of finished evaluations are left out, and every term is
+// computed even where the scale factors make the result 0 anyway.
+template <bool traced>
+int evaluation(const position& pos, int alpha, int beta, eval_tables& tables, eval_breakdown* out) {
   // A cached entry answers when it holds what this window needs: the partial score when the
   // lazy exit applies to it, else the full score.
-  eval_cache_entry& cached = eval_cache_slot(pos, tables.cache);
-  const bool lazy_allowed = lazy_eval && pos.piece_list_len[white] > 3 && pos.piece_list_len[black] > 3;
-  if (cached.key == pos.hash) {
-    if (cached.lazy_allowed && (cached.partial - lazy_eval_margin >= beta || cached.partial + lazy_eval_margin <= alpha))
-      return std::clamp(cached.partial, -value_mate_threshold, value_mate_threshold);
-    if (cached.full_known) return cached.full;
+  eval_cache_entry* cached = nullptr;
+  const bool lazy_allowed = !traced && lazy_eval && pos.piece_list_len[white] > 3 && pos.piece_list_len[black] > 3;
+  if constexpr (!traced) {
+    cached = &eval_cache_slot(pos, tables.cache);
+    if (cached->key == pos.hash) {
+      if (cached->lazy_allowed &&
+          (cached->partial - lazy_eval_margin >= beta || cached->partial + lazy_eval_margin <= alpha))
+        return std::clamp(cached->partial, -value_mate_threshold, value_mate_threshold);
+      if (cached->full_known) return cached->full;
+    }
   }
   auto remember = [&](int partial, int full, bool full_known) {
-    cached = eval_cache_entry{pos.hash, partial, static_cast<int16_t>(full), lazy_allowed, full_known};
+    if constexpr (!traced) *cached = eval_cache_entry{pos.hash, partial, static_cast<int16_t>(full), lazy_allowed, full_known};
   };
+  // What the term `term` added to the sums since they stood at `opening_before`, `endgame_before`.
+  auto record = [&](eval_term term, int opening_before, int endgame_before, int opening_now, int endgame_now) {
+    if constexpr (traced) {
+      out->terms[term].opening = opening_now - opening_before;
+      out->terms[term].endgame = endgame_now - endgame_before;
+    }
+  };
+  auto shares_of = [&](eval_term term) -> term_shares* {
+    if constexpr (traced) {
+      out->terms[term].shares_known = true;
+      return &out->terms[term].shares;
+    }
+    return nullptr;
+  };
+  if constexpr (traced) *out = eval_breakdown{};
 
   material_entry material;
   material_probe(material, pos, tables.material);
   int opening = material.opening_score + pos.pst_opening;
   int endgame = material.endgame_score + pos.pst_endgame;
   int factor[2] = {material.scale_factor[white], material.scale_factor[black]};
+  if constexpr (traced) {
+    record(term_material, 0, 0, material.opening_score, material.endgame_score);
+    material_shares(pos, *shares_of(term_material));
+    record(term_pst, 0, 0, pos.pst_opening, pos.pst_endgame);
+    term_shares& pst_shares = *shares_of(term_pst);
+    for (colour c = white; c <= black; ++c) {
+      board_pst_sums(pos, c, pst_shares.opening[c], pst_shares.endgame[c]);
+      // Black's entries are stored negated: its share is what they take from White.
+      if (c == black) {
+        pst_shares.opening[c] = -pst_shares.opening[c];
+        pst_shares.endgame[c] = -pst_shares.endgame[c];
+      }
+    }
+  }
 
   pawn_entry pawns;
   pawn_probe(pawns, pos, tables.pawns);
   opening += pawns.opening_score;
   endgame += pawns.endgame_score;
+  if constexpr (traced) {
+    record(term_pawns, 0, 0, pawns.opening_score, pawns.endgame_score);
+    pawn_shares(pos, *shares_of(term_pawns));
+  }
 
   scale_rules_apply(pos, material, pawns, factor);
   factor[white] = std::min<int>(factor[white], material.scale_factor[white]);
   factor[black] = std::min<int>(factor[black], material.scale_factor[black]);
-  if (factor[white] == 0 && factor[black] == 0) {
+  if (!traced && factor[white] == 0 && factor[black] == 0) {
     remember(0, 0, true);
     return 0;
   }
 
-  if (pos.side == white) {
-    opening += tempo_opening;
-    endgame += tempo_endgame;
-  } else {
-    opening -= tempo_opening;
-    endgame -= tempo_endgame;
+  const int tempo_sign = pos.side == white ? 1 : -1;
+  opening += tempo_sign * tempo_opening;
+  endgame += tempo_sign * tempo_endgame;
+  if constexpr (traced) {
+    record(term_tempo, 0, 0, tempo_sign * tempo_opening, tempo_sign * tempo_endgame);
+    term_shares& tempo = *shares_of(term_tempo);
+    tempo.opening[pos.side] = tempo_opening;
+    tempo.endgame[pos.side] = tempo_endgame;
   }
 
+  int opening_before = opening, endgame_before = endgame;
   score_patterns(pos, opening, endgame);
+  record(term_patterns, opening_before, endgame_before, opening, endgame);
 
   // Far outside the window the expensive terms cannot bring the score back.
   int partial = 0;
@@ -247,11 +298,23 @@ int evaluate(const position& pos, int alpha, int beta, eval_tables& tables) {
     }
   }
 
-  score_pieces(pos, material, pawns, opening, endgame);
-  score_king(pos, material, opening);
-  score_passers(pos, pawns, opening, endgame);
+  opening_before = opening, endgame_before = endgame;
+  score_pieces(pos, material, pawns, opening, endgame, shares_of(term_pieces));
+  record(term_pieces, opening_before, endgame_before, opening, endgame);
+  opening_before = opening, endgame_before = endgame;
+  score_king(pos, material, opening, shares_of(term_king));
+  record(term_king, opening_before, endgame_before, opening, endgame);
+  opening_before = opening, endgame_before = endgame;
+  score_passers(pos, pawns, opening, endgame, shares_of(term_passers));
+  record(term_passers, opening_before, endgame_before, opening, endgame);
 
   int v = phase_blend(opening, endgame, material.game_phase);
+  if constexpr (traced) {
+    out->opening = opening;
+    out->endgame = endgame;
+    out->phase = material.game_phase;
+    out->blended = v;
+  }
 
   // Bishops of opposite colours halve what is left of an advantage.
   if ((material.draw_flags & draw_flag_opposite_bishops) &&
@@ -265,5 +328,20 @@ int evaluate(const position& pos, int alpha, int beta, eval_tables& tables) {
   v = std::clamp(v, -value_mate_threshold, value_mate_threshold);
   if (pos.side == black) v = -v;
   remember(partial, v, true);
+  if constexpr (traced) {
+    out->factor[white] = factor[white];
+    out->factor[black] = factor[black];
+    out->result = v;
+  }
   return v;
+}
+
+}  // namespace
+
+int evaluate(const position& pos, int alpha, int beta, eval_tables& tables) {
+  return evaluation<false>(pos, alpha, beta, tables, nullptr);
+}
+
+int evaluate_terms(const position& pos, eval_tables& tables, eval_breakdown& out) {
+  return evaluation<true>(pos, -value_mate, value_mate, tables, &out);
 }

@@ -9,6 +9,7 @@
 #include "board/position.h"
 #include "core/values.h"
 #include "eval/eval_tables.h"
+#include "eval/eval_terms.h"
 
 // Knight outposts by colour and square index: the centre of the fourth to sixth rank.
 inline constexpr std::array<std::array<int32_t, 64>, 2> outpost_bonus = [] {
@@ -31,6 +32,10 @@ inline constexpr std::array<int32_t, 16> activity_bonus = {0, 2, 5, 8, 12, 15, 2
 // thread's own caches.
 int evaluate(const position& pos, int alpha, int beta, eval_tables& tables);
 
+// The same evaluation in full (no lazy exit, no cached result), split into its terms in `out`;
+// returns what evaluate returns for the position with an open window.
+int evaluate_terms(const position& pos, eval_tables& tables, eval_breakdown& out);
+
 // The blend of the two sums by the game phase (0 opening .. 256 endgame).
 constexpr int phase_blend(int opening, int endgame, int phase) {
   return (opening * (256 - phase) + endgame * phase) / 256;
@@ -40,5 +45,6 @@ constexpr int phase_blend(int opening, int endgame, int phase) {
 void score_patterns(const position& pos, int& opening, int& endgame);
 
 // Mobility, outposts, open files, the seventh rank, queen proximity and activity in the enemy half.
+// With `shares`, also what each side gets.
 void score_pieces(const position& pos, const material_entry& material, const pawn_entry& pawns, int& opening,
-                  int& endgame);
+                  int& endgame, term_shares* shares = nullptr);

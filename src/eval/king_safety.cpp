@@ -222,11 +222,15 @@ int king_attack_penalty(const position& pos, colour c) {
   return 20 * weight * attack_scale[std::min(attackers, 15)] / 256;
 }
 
-void score_king(const position& pos, const material_entry& material, int& opening) {
+void score_king(const position& pos, const material_entry& material, int& opening, term_shares* shares) {
   int score[2] = {0, 0};
   for (colour c = white; c <= black; ++c) {
     if ((material.side_flags[c] & side_flag_enemy_queen_attack) == 0) continue;
     score[c] = -(king_shelter_penalty(pos, c) + king_attack_penalty(pos, c));
   }
   opening += weight_apply(score[white] - score[black], king_safety_weight);
+  if (shares != nullptr) {
+    constexpr int no_endgame[2] = {0, 0};
+    term_shares_weigh(*shares, score, no_endgame, king_safety_weight);
+  }
 }

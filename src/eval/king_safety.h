@@ -7,6 +7,7 @@
 
 #include "board/geometry.h"
 #include "board/position.h"
+#include "eval/eval_terms.h"
 #include "eval/material.h"
 
 // Scale of the king attack by the number of attacking men.
@@ -66,5 +67,6 @@ int king_shelter_penalty(const position& pos, colour c);
 // Penalty for the enemy pieces of colour c's opponent that reach the king's neighbourhood.
 int king_attack_penalty(const position& pos, colour c);
 
-// Adds (White's king score - Black's) weighted by "King Safety" to the opening sum.
-void score_king(const position& pos, const material_entry& material, int& opening);
+// Adds (White's king score - Black's) weighted by "King Safety" to the opening sum; with
+// `shares`, also what each side gets.
+void score_king(const position& pos, const material_entry& material, int& opening, term_shares* shares = nullptr);

@@ -104,12 +104,45 @@ uint8_t side_flags_of(const side_counts& own, const side_counts& other) {
 
 int16_t to_int16(int32_t value) { return static_cast<int16_t>(std::clamp(value, -32767, 32767)); }
 
+// The men of each colour by the position's kind counts.
+void side_counts_of(const position& pos, side_counts sides[2]) {
+  const int* kc = pos.kind_count;
+  for (colour c = white; c <= black; ++c) sides[c] = side_counts{kc[c], kc[2 + c], kc[4 + c], kc[6 + c], kc[8 + c]};
+}
+
+// One side's material before weighting: its men, the bishop pair, and the exchange bonus
+// when it has more piece material and fewer pawns than the other side.
+void side_material(const side_counts& own, const side_counts& other, int& opening, int& endgame) {
+  const int minors = own.minors();
+  opening = 70 * own.pawns + 325 * minors + 500 * own.rooks + 975 * own.queens;
+  endgame = 90 * own.pawns + 315 * minors + 500 * own.rooks + 975 * own.queens;
+  const int own_pieces = 325 * minors + 500 * own.rooks + 975 * own.queens;
+  const int other_pieces = 325 * other.minors() + 500 * other.rooks + 975 * other.queens;
+  if (own_pieces > other_pieces && own.pawns < other.pawns) {
+    opening += exchange_bonus;
+    endgame += exchange_bonus;
+  }
+  if (own.bishops >= 2) {
+    opening += 50;
+    endgame += 70;
+  }
+}
+
 }  // namespace
 
+void material_shares(const position& pos, term_shares& shares) {
+  side_counts sides[2];
+  side_counts_of(pos, sides);
+  int opening[2], endgame[2];
+  for (colour c = white; c <= black; ++c) side_material(sides[c], sides[c ^ 1], opening[c], endgame[c]);
+  term_shares_weigh(shares, opening, endgame, material_weight);
+}
+
 void material_compute(material_entry& entry, const position& pos) {
-  const int* kc = pos.kind_count;
-  const side_counts w{kc[0], kc[2], kc[4], kc[6], kc[8]};
-  const side_counts b{kc[1], kc[3], kc[5], kc[7], kc[9]};
+  side_counts sides[2];
+  side_counts_of(pos, sides);
+  const side_counts& w = sides[white];
+  const side_counts& b = sides[black];
 
   entry.ending_code = ending_code_of(w, b);
   const uint8_t code = entry.ending_code;
@@ -137,32 +170,11 @@ void material_compute(material_entry& entry, const position& pos) {
                              4 * (w.queens + b.queens);
   entry.game_phase = static_cast<int16_t>((std::max(0, phase_material) * 256 + 12) / 24);
 
-  const int pawns = w.pawns - b.pawns;
-  const int minors = w.minors() - b.minors();
-  const int rooks = w.rooks - b.rooks;
-  const int queens = w.queens - b.queens;
-  int opening = 70 * pawns + 325 * minors + 500 * rooks + 975 * queens;
-  int endgame = 90 * pawns + 315 * minors + 500 * rooks + 975 * queens;
-
-  // The side with more piece material and fewer pawns gets a bonus for the exchange.
-  const int white_pieces = 325 * w.minors() + 500 * w.rooks + 975 * w.queens;
-  const int black_pieces = 325 * b.minors() + 500 * b.rooks + 975 * b.queens;
-  if (white_pieces > black_pieces && w.pawns < b.pawns) {
-    opening += exchange_bonus;
-    endgame += exchange_bonus;
-  } else if (black_pieces > white_pieces && b.pawns < w.pawns) {
-    opening -= exchange_bonus;
-    endgame -= exchange_bonus;
-  }
-
-  if (w.bishops >= 2) {
-    opening += 50;
-    endgame += 70;
-  }
-  if (b.bishops >= 2) {
-    opening -= 50;
-    endgame -= 70;
-  }
+  int white_opening, white_endgame, black_opening, black_endgame;
+  side_material(w, b, white_opening, white_endgame);
+  side_material(b, w, black_opening, black_endgame);
+  const int opening = white_opening - black_opening;
+  const int endgame = white_endgame - black_endgame;
 
   // Clamped to 16 bits: with many promoted queens and a raised weight the sum could wrap.
   entry.opening_score = to_int16(weight_apply(opening, material_weight));

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "eval/eval_terms.h"
 #include "eval/keyed_table.h"
 
 // One cached material configuration (16 bytes).
@@ -50,6 +51,10 @@ void material_settings_read();
 
 // Computes every field but key_high from the position's kind counts.
 void material_compute(material_entry& entry, const position& pos);
+
+// What the material term gives each side, weighted by "Material" (the entry keeps only the
+// difference).
+void material_shares(const position& pos, term_shares& shares);
 
 // The thread's entry for the position, computed and stored on a miss.
 inline void material_probe(material_entry& entry, const position& pos, const material_table& table) {

@@ -38,7 +38,7 @@ bool passer_unstoppable(const position& pos, colour c, square s, int r) {
   return false;
 }
 
-void score_passers(const position& pos, const pawn_entry& pawns, int& opening, int& endgame) {
+void score_passers(const position& pos, const pawn_entry& pawns, int& opening, int& endgame, term_shares* shares) {
   int side_opening[2] = {0, 0};
   int side_endgame[2] = {0, 0};
   for (colour c = white; c <= black; ++c) {
@@ -67,4 +67,5 @@ void score_passers(const position& pos, const pawn_entry& pawns, int& opening, i
   }
   opening += weight_apply(side_opening[white] - side_opening[black], passed_pawn_weight);
   endgame += weight_apply(side_endgame[white] - side_endgame[black], passed_pawn_weight);
+  if (shares != nullptr) term_shares_weigh(*shares, side_opening, side_endgame, passed_pawn_weight);
 }

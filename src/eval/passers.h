@@ -4,10 +4,13 @@
 #pragma once
 
 #include "board/position.h"
+#include "eval/eval_terms.h"
 #include "eval/pawns.h"
 
 // Whether colour c's passed pawn on square s (relative rank r, file f) outruns the lone enemy king.
 bool passer_unstoppable(const position& pos, colour c, square s, int r);
 
-// Adds the passed-pawn differences weighted by "Passed Pawns" to both sums.
-void score_passers(const position& pos, const pawn_entry& pawns, int& opening, int& endgame);
+// Adds the passed-pawn differences weighted by "Passed Pawns" to both sums; with `shares`,
+// also what each side gets.
+void score_passers(const position& pos, const pawn_entry& pawns, int& opening, int& endgame,
+                   term_shares* shares = nullptr);

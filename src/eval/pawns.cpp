@@ -95,6 +95,14 @@ pawn_side pawn_side_compute(const position& pos, int c) {
 
 }  // namespace
 
+void pawn_shares(const position& pos, term_shares& shares) {
+  const pawn_side w = pawn_side_compute(pos, 0);
+  const pawn_side b = pawn_side_compute(pos, 1);
+  const int opening[2] = {w.opening, b.opening};
+  const int endgame[2] = {w.endgame, b.endgame};
+  term_shares_weigh(shares, opening, endgame, pawn_structure_weight);
+}
+
 void pawn_compute(pawn_entry& entry, const position& pos) {
   const pawn_side w = pawn_side_compute(pos, 0);
   const pawn_side b = pawn_side_compute(pos, 1);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "eval/eval_terms.h"
 #include "eval/keyed_table.h"
 
 // One cached pawn configuration (16 bytes).
@@ -42,6 +43,10 @@ void pawn_settings_read();
 
 // Computes every field but key_high from the position's pawns.
 void pawn_compute(pawn_entry& entry, const position& pos);
+
+// What the pawn structure gives each side, weighted by "Pawn Structure" (the entry keeps only
+// the difference).
+void pawn_shares(const position& pos, term_shares& shares);
 
 // The thread's entry for the position, computed and stored on a miss.
 inline void pawn_probe(pawn_entry& entry, const position& pos, const pawn_table& table) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +14,7 @@
 #include "board/geometry.h"
 #include "board/position.h"
 #include "core/clock.h"
+#include "core/output.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
 #include "shell/bench_positions.h"
@@ -62,6 +64,8 @@ bool bench_depth_read(int argc, char** argv, int& depth) {
 }
 
 bool bench_run(int depth, int threads, bench_totals& totals) {
+  // A reader that goes away is a write error to report, not a silent death by SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
   options_load_defaults();
   // The book and the bitbases stay out: the signature depends on the search alone.
   option_store_value("OwnBook", "false");
@@ -103,6 +107,7 @@ bool bench_run(int depth, int threads, bench_totals& totals) {
     waits[i] = (go_seconds - context.progress.elapsed) * 1000.0;
     std::printf("%2d %-28s bestmove %-6s score %6d nodes %12" PRId64 " ms %8.0f  %s\n", i + 1, bench.theme, best,
                 line.value, nodes, context.progress.elapsed * 1000.0, bench.fen);
+    if (!stdout_flushed("bench")) return false;
   }
   std::sort(waits, waits + bench_position_count);
   totals.nodes = total_nodes;
@@ -113,15 +118,14 @@ bool bench_run(int depth, int threads, bench_totals& totals) {
   return true;
 }
 
-int bench_command_main(int argc, char** argv) {
+int bench_command_main(int argc, char** argv, int threads) {
   int depth = bench_default_depth;
   if (!bench_depth_read(argc, argv, depth)) return 2;
   bench_totals totals{};
-  if (!bench_run(depth, 1, totals)) return 1;
+  if (!bench_run(depth, threads, totals)) return 1;
   // Testing frameworks read upwards from the end and take the first node count and
   // speed they meet: these two lines come last.
   std::printf("Nodes: %" PRId64 "\n", totals.nodes);
   std::printf("NPS: %.0f\n", totals.nps);
-  std::fflush(stdout);
-  return 0;
+  return stdout_flushed("bench") ? 0 : 1;
 }

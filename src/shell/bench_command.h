@@ -24,9 +24,11 @@ bool bench_depth_read(int argc, char** argv, int& depth);
 
 // Prepares the engine (no book, no bitbases, the default options but "Threads" =
 // `threads`), searches every position to `depth` and prints one line per position;
-// false when the engine's streams could not be redirected.
+// false, with a message on standard error, when the engine's streams could not be
+// redirected or standard output cannot be written.
 bool bench_run(int depth, int threads, bench_totals& totals);
 
-// "kelm bench [depth]": the bench, ending with the lines "Nodes: <n>" and "NPS: <n>"
-// that testing frameworks read. Returns the program's exit status.
-int bench_command_main(int argc, char** argv);
+// "kelm bench [depth]": the bench with the program's default number of threads, ending
+// with the lines "Nodes: <n>" and "NPS: <n>" that testing frameworks read. Returns the
+// program's exit status: 1 when the output could not be written.
+int bench_command_main(int argc, char** argv, int threads);

@@ -10,6 +10,7 @@
 #include "search/report.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
+#include "shell/console_commands.h"
 #include "shell/engine.h"
 #include "shell/go_command.h"
 #include "shell/line_input.h"
@@ -142,4 +143,7 @@ void command_execute(char* line) {
     if (engine_idle() && engine_initialised) tt_clear();
     return;
   }
+
+  // "d", "eval" and "help" for a user at the terminal; every other line is ignored.
+  console_command_execute(line);
 }

@@ -20,6 +20,7 @@
 #include "shell/command_loop.h"
 #include "shell/engine.h"
 #include "shell/options.h"
+#include "shell/perft_command.h"
 #include "shell/position_command.h"
 #include "shell/search_settings.h"
 
@@ -64,7 +65,7 @@ void argument_token(const char** cursor, char* token, std::size_t size) {
 }  // namespace
 
 go_request go_request_parse(const char* line) {
-  go_request request{{-1.0, -1.0}, {-1.0, -1.0}, -1.0, -1, -1, -1, false, false, {false, false}, false, -1, 0, {}};
+  go_request request{{-1.0, -1.0}, {-1.0, -1.0}, -1.0, -1, -1, -1, false, false, {false, false}, false, -1, 0, {}, -1};
   const char* cursor = line;
   char token[64];
   if (!next_token(&cursor, token, sizeof token)) return request;  // "go" itself
@@ -107,6 +108,8 @@ go_request go_request_parse(const char* line) {
       request.infinite = true;
     } else if (std::strcmp(token, "ponder") == 0) {
       request.ponder = true;
+    } else if (std::strcmp(token, "perft") == 0) {
+      request.perft_depth = next_token(&cursor, argument, sizeof argument) ? std::max(text_to_int(argument), 0) : 0;
     }
   }
   return request;
@@ -256,6 +259,10 @@ void search_start(const go_request& request) {
 
 void parse_go(const char* line) {
   const go_request request = go_request_parse(line);
+  if (request.perft_depth >= 0) {
+    perft_command_run(request.perft_depth);
+    return;
+  }
   search_progress_reset();
   go_limits_apply(request, current_position.side);
 

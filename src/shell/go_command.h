@@ -28,6 +28,7 @@ struct go_request {
   // The moves after "searchmoves", as sent; the root is limited to those that are legal.
   int searchmove_count;
   char searchmoves[searchmoves_capacity][searchmove_text_size];
+  int perft_depth;  // "perft N": count move paths instead of searching; 0 when N is missing
 };
 
 // Reads the tokens of a "go" line (the first token, "go", is skipped). A keyword
@@ -49,7 +50,8 @@ struct position;
 // in both spellings).
 bool root_moves_restrict(move_list& moves, const go_request& request, const position& pos);
 
-// Handles one whole "go ..." line; returns when the search is over.
+// Handles one whole "go ..." line; returns when the search is over. A line with "perft"
+// counts move paths instead (shell/perft_command.h) and leaves the search state alone.
 void parse_go(const char* line);
 
 // Fills the multipv count, builds the root list (limited to the request's

@@ -11,6 +11,7 @@
 #include "shell/options.h"
 
 position current_position;
+int current_fullmove_number = 1;
 
 namespace {
 
@@ -77,7 +78,7 @@ int token_length(const char* text) {
 
 }  // namespace
 
-void position_command_apply_to(position& pos, char* line, bool chess960) {
+int position_command_apply_to(position& pos, char* line, bool chess960) {
   char* fen = std::strstr(line, "fen ");
   char* moves = std::strstr(line, "moves ");
   if (fen) {
@@ -86,7 +87,8 @@ void position_command_apply_to(position& pos, char* line, bool chess960) {
   } else {
     board_from_fen(pos, start_fen, chess960);
   }
-  if (!moves) return;
+  int played = 0;
+  if (!moves) return played;
   const char* cursor = moves + 6;
   while (is_blank(*cursor)) cursor++;
   while (*cursor != 0) {
@@ -97,17 +99,24 @@ void position_command_apply_to(position& pos, char* line, bool chess960) {
       int shown = token_length(cursor);
       protocol_print_line("info string %s move %.*s, ignoring it and the moves after it",
                           length == 0 ? "invalid" : "illegal", shown > 32 ? 32 : shown, cursor);
-      return;
+      return played;
     }
     undo_record undo;
     board_make_move(pos, m, undo);
     // A game longer than the key history keeps only the keys repetitions can still reach.
     board_trim_history(pos);
+    ++played;
     cursor += length;
     while (is_blank(*cursor)) cursor++;
   }
+  return played;
 }
 
 void position_command_apply(char* line) {
-  position_command_apply_to(current_position, line, option_read_bool("UCI_Chess960"));
+  const char* fen = std::strstr(line, "fen ");
+  const int played = position_command_apply_to(current_position, line, option_read_bool("UCI_Chess960"));
+  // The FEN's move number, one up for every move Black played since.
+  const int first_number = fen != nullptr ? fen_fullmove_number(fen + 4) : 1;
+  const colour first_side = played % 2 == 0 ? current_position.side : current_position.side ^ 1;
+  current_fullmove_number = first_number + (first_side == white ? played / 2 : (played + 1) / 2);
 }

@@ -7,8 +7,9 @@
 
 struct position;
 
-// The position the shell searches from.
+// The position the shell searches from, and its full-move number (the position keeps none).
 extern position current_position;
+extern int current_fullmove_number;
 
 // Runs one "position ..." line (the text may be modified in place). Stops at the first move token
 // that does not parse or is not legal, keeping the moves before it, with one "info string" line.
@@ -19,5 +20,5 @@ void position_command_apply(char* line);
 // where that is where the castle takes it; otherwise the king's two-file step.
 int move_text_parse(const position& pos, const char* text, move& result);
 // The same on a given position; with chess960 the FEN and the castles are read by the Chess960
-// conventions.
-void position_command_apply_to(position& pos, char* line, bool chess960 = false);
+// conventions. Returns the number of moves played.
+int position_command_apply_to(position& pos, char* line, bool chess960 = false);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "board/position.h"
 #include "book/book.h"
 #include "eval/eval_cache.h"
 #include "eval/eval_setup.h"
@@ -16,6 +17,7 @@
 #include "shell/bitbase_reload.h"
 #include "shell/command_loop.h"
 #include "shell/options.h"
+#include "shell/position_command.h"
 
 namespace {
 
@@ -23,12 +25,18 @@ namespace {
 constexpr int multipv_lowest = 1;
 constexpr int multipv_highest = 10;
 
+// Every thread's material, pawn and evaluation caches, emptied. Before the one-time
+// initialisation there are none.
+void eval_caches_clear() {
+  if (!engine_initialised) return;
+  for (int t = 0; t < search_thread_count; ++t) eval_tables_prepare(thread_contexts[t]->eval);
+}
+
 // "Clear Hash": what the engine has learnt about positions goes, as before a new game.
-// Before the one-time initialisation there is nothing to clear.
 void search_tables_clear() {
   if (!engine_initialised) return;
   tt_clear();
-  for (int t = 0; t < search_thread_count; ++t) eval_tables_prepare(thread_contexts[t]->eval);
+  eval_caches_clear();
 }
 
 // A button is pressed by its name alone; a "value" a GUI may add is no part of it.
@@ -100,6 +108,11 @@ void setoption_follow_up() {
   book_reopen();
   pst_build();
   evaluation_settings_read();
+  // Nothing computed under the old weights outlives them: the current position's
+  // piece-square sums follow the new tables, and every thread's material and pawn entries
+  // are computed afresh.
+  board_pst_refresh(current_position);
+  eval_caches_clear();
 }
 
 void setoption_command(char* line) {

@@ -68,11 +68,62 @@ TEST(BenchCommand, BadDepthIsRefusedAndOtherArgumentsStartTheProtocol) {
   EXPECT_EQ(bad.status, 2);
   EXPECT_EQ(bad.errors, "bench: bad depth 'deep'\n");
 
-  child_process engine(kelm_test::build_dir() + "/kelm", {"--help"});
-  engine.send("uci");
-  EXPECT_TRUE(engine.read_until_prefix("uciok", 10000));
-  engine.send("quit");
-  EXPECT_EQ(engine.wait_exit(10000), 0);
+  for (const char* program : {"kelm", "kelm_dual"}) {
+    child_process engine(kelm_test::build_dir() + "/" + program, {"--fast"});
+    engine.send("uci");
+    EXPECT_TRUE(engine.read_until_prefix("uciok", bench_ms)) << program;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(bench_ms), 0) << program;
+  }
+}
+
+// kelm_dual runs the same bench with its two threads: a count of its own, and the tail.
+TEST(BenchCommand, DualProgramRunsTheBenchWithTwoThreads) {
+  const run_result dual = run("kelm_dual", {"bench", "4"});
+  EXPECT_GT(tail_nodes(dual), 0);
+  EXPECT_EQ(dual.lines.size(), run("kelm", {"bench", "4"}).lines.size());
+}
+
+// An output that cannot be written is an error with its reason, never a quiet success.
+TEST(BenchCommand, UnwritableOutputFailsWithAMessage) {
+  const std::string kelm = kelm_test::build_dir() + "/kelm";
+  const struct {
+    const char* what;
+    std::string script;  // for sh -c, with the program as $0
+    const char* reason;
+  } cases[] = {
+      {"full disk", "exec \"$0\" bench 2 >/dev/full", "No space left on device"},
+      // The reader goes away after the first line; the shell reports the bench's status.
+      {"closed pipe", "exec 3>&1; { \"$0\" bench 2; echo $? >&3; } | head -n 1 >/dev/null",
+       "Broken pipe"},
+  };
+  for (const auto& c : cases) {
+    child_process shell("/bin/sh", {"-c", c.script, kelm});
+    std::vector<std::string> lines;
+    while (auto line = shell.read_line(bench_ms)) lines.push_back(*line);
+    const auto status = shell.wait_exit(bench_ms);
+    ASSERT_TRUE(status.has_value()) << c.what;
+    const int bench_status = lines.empty() ? *status : std::stoi(lines.back());
+    EXPECT_NE(bench_status, 0) << c.what;
+    EXPECT_EQ(shell.error_text(), std::string("bench: cannot write the output: ") + c.reason + "\n") << c.what;
+  }
+}
+
+TEST(CommandLine, HelpAndVersionPrintAndExit) {
+  for (const char* program : {"kelm", "kelm_dual"}) {
+    for (const char* help : {"--help", "-h"}) {
+      const run_result usage = run(program, {help});
+      EXPECT_EQ(usage.status, 0) << program << " " << help;
+      ASSERT_EQ(usage.lines.size(), 4u) << program << " " << help;
+      EXPECT_EQ(usage.lines[0].rfind(std::string("usage: ") + program + " ", 0), 0u) << usage.lines[0];
+      EXPECT_NE(usage.lines[1].find(std::string(program) + " bench [depth]"), std::string::npos) << usage.lines[1];
+    }
+    const run_result version = run(program, {"--version"});
+    EXPECT_EQ(version.status, 0) << program;
+    ASSERT_EQ(version.lines.size(), 1u) << program;
+    EXPECT_TRUE(std::regex_match(version.lines[0], std::regex("Kelm [0-9]+\\.[0-9]+.*"))) << version.lines[0];
+    EXPECT_EQ(version.errors, "") << program;
+  }
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/child_process.h"
@@ -99,11 +102,34 @@ std::vector<std::string> entries_below(const std::string& directory) {
   return found;
 }
 
+// The record of a real install from this build tree, which the staged installs below
+// would overwrite and their uninstalls delete: kept aside and put back.
+class install_record_kept {
+ public:
+  install_record_kept() {
+    for (const char* name : names) {
+      const std::string path = kelm_test::build_dir() + "/" + name;
+      std::ifstream in(path, std::ios::binary);
+      if (in) kept_.emplace_back(path, std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+  }
+  ~install_record_kept() {
+    for (const auto& [path, text] : kept_) std::ofstream(path, std::ios::binary) << text;
+  }
+  install_record_kept(const install_record_kept&) = delete;
+  install_record_kept& operator=(const install_record_kept&) = delete;
+
+ private:
+  static constexpr const char* names[] = {"install_manifest.txt", "install_destdir.txt"};
+  std::vector<std::pair<std::string, std::string>> kept_;
+};
+
 // Installed below a staging directory, with the programs in PREFIX/bin or where BINDIR
 // says; `make uninstall` finds every file from the list the install wrote, without
 // being told PREFIX, BINDIR or DESTDIR again.
 TEST(DataFiles, InstalledEngineFindsItsDataAndUninstallRemovesAll) {
   if (!library_built()) GTEST_SKIP() << "no bitbase library was built";
+  const install_record_kept real_install;
   for (const char* bindir : {"/usr/bin", "/usr/games"}) {
     SCOPED_TRACE(bindir);
     scratch_dir stage;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// kelm_bench eval <fen|startpos>: the static evaluation of one position for the side to move.
+// kelm_bench eval <fen|startpos>: the static evaluation of one position term by term, as the
+// engine's "eval" command prints it, then "eval <n>" for the side to move.
 // kelm_bench eval --speed [rounds]: evaluations per second over a fixed set of positions.
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "eval/eval_setup.h"
 #include "eval/evaluate.h"
 #include "eval/weights.h"
+#include "core/output.h"
+#include "shell/eval_report.h"
 #include "shell/options.h"
 
 namespace {
@@ -117,6 +120,7 @@ int bench_eval_main(int argc, char** argv) {
   tables_prepare();
   static position pos;
   board_from_fen(pos, fen.c_str());
-  std::printf("eval %d\n", evaluate(pos, -30000, 30000, tables));
-  return 0;
+  const int value = eval_report_print(pos, tables);
+  std::printf("eval %d\n", value);
+  return stdout_flushed("eval") ? 0 : 1;
 }

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   std::fprintf(stderr,
                "usage: kelm_bench perft [--chess960] <depth> <fen|startpos>\n"
                "       kelm_bench divide [--chess960] <depth> <fen|startpos>\n"
-               "       kelm_bench eval <fen>\n"
+               "       kelm_bench eval <fen|startpos>\n"
+               "       kelm_bench eval --speed [rounds]\n"
                "       kelm_bench bench [depth [threads]]\n");
   return 2;
 }

@@ -9,8 +9,6 @@
 #include "bench/modes.h"
 #include "board/board_tables.h"
 #include "board/geometry.h"
-#include "board/make_move.h"
-#include "board/movegen.h"
 #include "board/perft.h"
 #include "board/position.h"
 #include "eval/weights.h"
@@ -71,19 +69,13 @@ int bench_divide_main(int argc, char** argv) {
   int depth;
   if (!setup(argc, argv, "divide", depth)) return 2;
   if (depth < 1) depth = 1;
-  move_list list;
-  movegen_legal(list, bench_position);
-  uint64_t total = 0;
-  undo_record undo;
-  for (int i = 0; i < list.count; i++) {
+  static perft_division division;
+  perft_divide(bench_position, depth, division);
+  for (int i = 0; i < division.moves.count; i++) {
     char text[8];
-    move_to_text(list.moves[i], text, sizeof text);
-    board_make_move(bench_position, list.moves[i], undo);
-    uint64_t count = perft(bench_position, depth - 1);
-    board_unmake_move(bench_position, list.moves[i], undo);
-    std::printf("%s %" PRIu64 "\n", text, count);
-    total += count;
+    move_to_text(division.moves.moves[i], text, sizeof text);
+    std::printf("%s %" PRIu64 "\n", text, division.counts[i]);
   }
-  std::printf("nodes %" PRIu64 "\n", total);
+  std::printf("nodes %" PRIu64 "\n", division.total);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bench/modes.h"
+#include "core/output.h"
 #include "core/search_threads.h"
 #include "shell/bench_command.h"
 
@@ -31,6 +32,5 @@ int bench_search_main(int argc, char** argv) {
   std::printf("seconds %.3f\n", totals.seconds);
   std::printf("wait beyond the main thread ms median %.1f longest %.1f\n", totals.wait_median_ms,
               totals.wait_longest_ms);
-  std::fflush(stdout);
-  return 0;
+  return stdout_flushed("bench") ? 0 : 1;
 }
