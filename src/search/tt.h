@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transposition table: one process-wide array of 16-byte entries, looked up
 // in clusters of four, aged by a per-search generation so that a new search reuses
-// old entries without clearing the table. Both search threads of kelm_dual share it.
+// old entries without clearing the table. Every search thread shares it.
 #pragma once
 
 #include <atomic>
@@ -12,8 +12,8 @@
 #include "core/values.h"
 
 // One entry. The two words are only ever read and written through the relaxed
-// atomic helpers below, so concurrent access from two threads is race-free; a torn
-// entry (key of one store, data of another) costs quality, never correctness,
+// atomic helpers below, so concurrent access from any number of threads is race-free;
+// a torn entry (key of one store, data of another) costs quality, never correctness,
 // because every table move is tested for legality before it is played.
 //
 // data word, low bits first (the 16-byte layout on a little-endian machine):
