@@ -255,16 +255,16 @@ int search_root(move_list& list, position& pos, int depth, bool first_iteration,
   }
 
   list_sort(list);
-  if (best > -value_mate && best < value_mate) pv_to_tt(context.lines[k].pv, pos);
+  if (best > -value_mate && best < value_mate) pv_to_tt(context.lines[k].pv, pos, context);
   return best;
 }
 
-void pv_to_tt(const uint16_t* pv, position& pos) {
+void pv_to_tt(const uint16_t* pv, position& pos, const thread_context& context) {
   const move m = pv[0];
   if (m == move_none || m == move_null) return;
   undo_record undo;
   board_make_move(pos, m, undo);
-  pv_to_tt(pv + 1, pos);
+  pv_to_tt(pv + 1, pos, context);
   board_unmake_move(pos, m, undo);
-  tt_store_move(pos.hash, m);
+  tt_store_move(pos.hash, m, context.number);
 }
