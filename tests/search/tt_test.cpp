@@ -217,7 +217,8 @@ TEST_F(TransTable, VictimIsShallowestThenWeakestBoundThenFirst) {
   uint32_t low = 1000;
   for (const row& r : rows) {
     low += 16;
-    for (int i = 0; i < 4; ++i) tt_store(cluster_key(low, 10 + i), move(0x100 + i), r.cluster[i].depth, r.cluster[i].bound, i, 0);
+    for (int i = 0; i < 4; ++i)
+      tt_store(cluster_key(low, 10 + i), move(0x100 + i), r.cluster[i].depth, r.cluster[i].bound, i, 0);
     tt_store(cluster_key(low, 99), 0x0999, 1, bound_exact, 5, 0);
     EXPECT_EQ(key_at(cluster_key(low, 0), r.victim), cluster_key(low, 99)) << "row at " << low;
     for (int i = 0; i < 4; ++i) {
