@@ -8,5 +8,5 @@ using bitbase_probe_function = int (*)(int side, int white_king, int black_king,
                                        int piece2, int square2, int piece3, int square3);
 
 // The library's "probe_egbb_5men" while a library is loaded, else null. Set by the main
-// thread between searches, read by both search threads.
+// thread between searches, read by every search thread.
 extern std::atomic<bitbase_probe_function> bitbase_probe_entry;

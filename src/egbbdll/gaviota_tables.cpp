@@ -16,7 +16,7 @@ constexpr std::size_t smallest_cache = 1 << 20;
 constexpr int wdl_cache_fraction = 32;
 
 // Gaviota's probe keeps global state and is not documented as reentrant, and the
-// two search threads of kelm_dual probe at once: one lock serialises everything.
+// engine's search threads probe at once: one lock serialises everything.
 std::mutex gaviota_lock;
 const char** table_paths = nullptr;
 bool tables_ready = false;

@@ -31,7 +31,7 @@ init_function syzygy_init_function() {
 }
 
 // The probing library keeps global state, and its distance probe is not reentrant:
-// one lock serialises every call, as the two search threads of kelm_dual probe at once.
+// one lock serialises every call, as the engine's search threads probe at once.
 std::mutex syzygy_lock;
 bool tables_ready = false;
 bool with_distances = true;

@@ -65,7 +65,7 @@ void driver_iterate_helper(thread_context& context) {
     copy_root_position(context);
     search_root(context.root.list, context.pos, depth, depth <= 1, context);
     search_figures_update(context);
-    context.control.completed_depth.store(depth, std::memory_order_relaxed);
+    context.control.shared.completed_depth.store(depth, std::memory_order_relaxed);
   }
 }
 
@@ -116,7 +116,7 @@ void driver_iterate_main(thread_context& context) {
         if (elapsed >= 0.6 * lim.time_target && !state.value_dropped_before && !state.best_changed)
           state.stop_soon = true;
       }
-      if (context.control.stop_request.load(std::memory_order_relaxed)) return;
+      if (context.control.shared.stop_request.load(std::memory_order_relaxed)) return;
       // A level's thinking ends with its budget, pondering or not.
       if (k == last_line && strength_budget_spent(progress.nodes)) return;
       if (state.stop_soon && !lim.infinite) return;
@@ -255,16 +255,16 @@ int search_root(move_list& list, position& pos, int depth, bool first_iteration,
   }
 
   list_sort(list);
-  if (best > -value_mate && best < value_mate) pv_to_tt(context.lines[k].pv, pos);
+  if (best > -value_mate && best < value_mate) pv_to_tt(context.lines[k].pv, pos, context);
   return best;
 }
 
-void pv_to_tt(const uint16_t* pv, position& pos) {
+void pv_to_tt(const uint16_t* pv, position& pos, const thread_context& context) {
   const move m = pv[0];
   if (m == move_none || m == move_null) return;
   undo_record undo;
   board_make_move(pos, m, undo);
-  pv_to_tt(pv + 1, pos);
+  pv_to_tt(pv + 1, pos, context);
   board_unmake_move(pos, m, undo);
-  tt_store_move(pos.hash, m);
+  tt_store_move(pos.hash, m, context.number);
 }

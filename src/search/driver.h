@@ -20,4 +20,4 @@ void search_thread_run(thread_context& context);
 int search_root(move_list& list, position& pos, int depth, bool first_iteration, thread_context& context);
 
 // Stores a principal variation (ended by 0) as move-only table entries, deepest first.
-void pv_to_tt(const std::uint16_t* pv, position& pos);
+void pv_to_tt(const std::uint16_t* pv, position& pos, const thread_context& context);

@@ -4,10 +4,11 @@
 // transposition table. They wait on a condition variable between searches.
 #pragma once
 
-// Makes the records of `count` search threads (the main thread is thread 0) and the
-// count - 1 helpers, ending the helpers of an earlier count first. Run at the one-time
-// initialisation and when "Threads" changes, never while a search runs. A helper that
-// cannot be created leaves the count at the threads that exist.
+// Makes the record of the main thread (thread 0) and the count - 1 helpers, ending the
+// helpers of an earlier count first; each helper makes its own record, and this returns
+// once all of them exist. Run at the one-time initialisation and when "Threads"
+// changes, never while a search runs. A helper that cannot be created leaves the count
+// at the threads that exist.
 void search_threads_make(int count);
 
 // Lets every helper run one search of the root that search_start has built. A start

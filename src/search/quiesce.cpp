@@ -199,8 +199,9 @@ bool mate_distance_prune(const position& pos, int height, int& alpha, int& beta,
       }
     }
   }
-  if (beta > 29999 - height) {
-    beta = 29999 - height;
+  // The side to move mates at the soonest with its next move.
+  if (beta > value_mate - height - 1) {
+    beta = value_mate - height - 1;
     if (beta <= alpha) {
       value = beta;
       return true;

@@ -210,7 +210,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
         if (!settings.use_verification || depth <= settings.verify_reduction ||
             (settings.verify_endgame_only && pos.piece_list_len[pos.side] > 3)) {
           best = value < value_mate_threshold ? value : value_mate_threshold;
-          tt_store(pos.hash, 0, depth, bound_lower, tt_value_to_table(best, height));
+          tt_store(pos.hash, 0, depth, bound_lower, tt_value_to_table(best, height), context.number);
           return best;
         }
         move verified = 0;
@@ -224,7 +224,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
           searched[0] = verified;
           ordering_update(context, pos, height, depth, best_move, true, searched, 1);
           const int bound = (best > entry_alpha ? bound_lower : 0) + (best < beta ? bound_upper : 0);
-          tt_store(pos.hash, best_move, depth, bound, tt_value_to_table(best, height));
+          tt_store(pos.hash, best_move, depth, bound, tt_value_to_table(best, height), context.number);
           return best;
         }
       }
@@ -384,6 +384,6 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
 
   ordering_update(context, pos, height, depth, best_move, best >= beta, searched, played);
   const int bound = (best > entry_alpha ? bound_lower : 0) + (best < beta ? bound_upper : 0);
-  tt_store(pos.hash, best_move, depth, bound, tt_value_to_table(best, height));
+  tt_store(pos.hash, best_move, depth, bound, tt_value_to_table(best, height), context.number);
   return best;
 }

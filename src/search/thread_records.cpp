@@ -3,6 +3,7 @@
 #include "search/thread_records.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 #include "core/output.h"
@@ -21,9 +22,9 @@ void thread_record_reset(thread_context& context) {
   thread_control& control = context.control;
   control.last_progress_time = 0.0;
   control.may_stop = false;
-  control.stop_request.store(false);
-  control.finished.store(false);
-  control.completed_depth.store(0, std::memory_order_relaxed);
+  control.shared.stop_request.store(false);
+  control.shared.finished.store(false);
+  control.shared.completed_depth.store(0, std::memory_order_relaxed);
   // The main thread's check reads the clock and the input; a helper's only looks at
   // its stop request, so it looks often enough to follow a stop within a fraction
   // of a millisecond and the main thread never waits long for it.
@@ -64,23 +65,33 @@ void search_progress_reset() {
   for (int thread = 0; thread < search_thread_count; ++thread) thread_record_reset(*thread_contexts[thread]);
 }
 
+thread_context& thread_record_make(int number) {
+  if (thread_contexts[number] != nullptr) return *thread_contexts[number];
+  // On a cache-line boundary, which the shared flags need; malloc promises less. The
+  // record is never released, so the start of the block need not be kept.
+  constexpr std::size_t alignment = alignof(thread_context);
+  const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(my_malloc(sizeof(thread_context) + alignment - 1));
+  void* place = reinterpret_cast<void*>((address + alignment - 1) & ~std::uintptr_t(alignment - 1));
+  // Value-initialised: every field starts at 0, the atomics included.
+  thread_context* context = new (place) thread_context();
+  context->number = number;
+  eval_tables_prepare(context->eval);
+  thread_record_reset(*context);
+  thread_contexts[number] = context;
+  return *context;
+}
+
 void thread_records_make(int count) {
-  for (int thread = 0; thread < count; ++thread) {
-    if (thread_contexts[thread] != nullptr) continue;
-    // Value-initialised: every field starts at 0, the atomics included.
-    thread_context* context = new (my_malloc(sizeof(thread_context))) thread_context();
-    context->number = thread;
-    eval_tables_prepare(context->eval);
-    thread_record_reset(*context);
-    thread_contexts[thread] = context;
-  }
+  for (int thread = 0; thread < count; ++thread) thread_record_make(thread);
   search_thread_count = count;
 }
 
 int helpers_completed_depth() {
   int deepest = 0;
-  for (int thread = 1; thread < search_thread_count; ++thread)
-    deepest = std::max(deepest, thread_contexts[thread]->control.completed_depth.load(std::memory_order_relaxed));
+  for (int thread = 1; thread < search_thread_count; ++thread) {
+    const thread_shared_flags& flags = thread_contexts[thread]->control.shared;
+    deepest = std::max(deepest, flags.completed_depth.load(std::memory_order_relaxed));
+  }
   return deepest;
 }
 

@@ -56,19 +56,27 @@ struct search_progress {
 constexpr int main_poll_interval = 10000;
 constexpr int helper_poll_interval = 256;
 
+// The flags of a thread that another thread writes or reads while it searches: the
+// main thread raises a helper's stop request and reads its finished flag and depth.
+// They have a cache line of their own, so that those accesses never take away the line
+// of the countdown the thread itself moves at every node.
+struct alignas(64) thread_shared_flags {
+  std::atomic<bool> stop_request;    // "stop", or raised by the main thread for a helper
+  std::atomic<bool> finished;        // a helper has left its driver
+  std::atomic<int> completed_depth;  // a helper's deepest finished iteration of this search
+};
+
 // Stop machinery of one thread. The abort point is the driver's setjmp context; the
 // periodic check longjmps to it from any depth of the search. Every frame between
 // the driver and the poll (root search, main search, verification, quiescence) holds
 // trivially destructible locals only, so skipping them is well defined.
 struct thread_control {
   std::jmp_buf abort_point;
-  bool may_stop;                     // a first result exists
-  std::atomic<bool> stop_request;    // "stop", or raised by the main thread for a helper
-  std::atomic<bool> finished;        // a helper has left its driver
-  std::atomic<int> completed_depth;  // a helper's deepest finished iteration of this search
-  int poll_countdown;                // nodes to the next periodic check
-  int poll_interval;                 // main_poll_interval or helper_poll_interval
-  double last_progress_time;         // seconds, of the last "info time" line
+  bool may_stop;               // a first result exists
+  int poll_countdown;          // nodes to the next periodic check
+  int poll_interval;           // main_poll_interval or helper_poll_interval
+  double last_progress_time;   // seconds, of the last "info time" line
+  thread_shared_flags shared;  // written or read by other threads
 };
 
 struct root_state {
@@ -143,9 +151,16 @@ extern position root_position;
 // thread's control flags, counters, root state and first line.
 void search_progress_reset();
 
-// Makes the records of threads 0..count-1 that do not exist yet (with empty caches) and
-// sets search_thread_count. A record, once made, is kept for the life of the process.
-// Only while no search runs.
+// Makes the record of thread `number` if it does not exist yet (value-initialised, with
+// empty caches) and returns it. The calling thread makes it, so that its pages are
+// first touched there: each helper makes its own when it starts, the main thread its
+// own. A record, once made, is kept for the life of the process. Only while no search
+// runs.
+thread_context& thread_record_make(int number);
+
+// Makes the records of threads 0..count-1 that do not exist yet, all on the calling
+// thread, and sets search_thread_count: for searches run on threads other than the
+// engine's helpers (tests).
 void thread_records_make(int count);
 
 // Bytes of one thread's record with its caches.

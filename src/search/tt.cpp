@@ -19,9 +19,16 @@ void age_table_rebuild(transposition_table& table) {
 }
 
 // Entries of a cluster whose generation is not the current one count as fresh
-// once they are written; the count is an estimate when two threads store at once.
-void fresh_count_bump(transposition_table& table) {
-  table.fresh_count.store(table.fresh_count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+// once they are written. The storing thread alone writes its counter, so a relaxed
+// load and store lose nothing.
+void fresh_count_bump(transposition_table& table, int thread) {
+  std::atomic<uint32_t>& count = table.fresh_count[thread].count;
+  count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// Only while no search runs.
+void fresh_count_reset(transposition_table& table) {
+  for (tt_fresh_counter& counter : table.fresh_count) counter.count.store(0, std::memory_order_relaxed);
 }
 
 // The victim of a store: oldest generation first, then shallowest depth, then the
@@ -43,11 +50,12 @@ tt_entry* replacement_victim(const transposition_table& table, tt_entry* cluster
 // The entry of the key's cluster that holds the key, or nullptr; the data words read on the way
 // are left in data (all four when the key is not there, for the replacement). An entry of an
 // older search that is found counts as refreshed.
-inline tt_entry* cluster_find(transposition_table& table, tt_entry* cluster, uint64_t key, uint64_t* data) {
+inline tt_entry* cluster_find(transposition_table& table, tt_entry* cluster, uint64_t key, uint64_t* data,
+                              int thread) {
   for (int i = 0; i < tt_cluster_size; ++i) {
     data[i] = tt_load(cluster[i].data);
     if (tt_load(cluster[i].key) != key) continue;
-    if (tt_data_generation(data[i]) != table.generation) fresh_count_bump(table);
+    if (tt_data_generation(data[i]) != table.generation) fresh_count_bump(table, thread);
     return cluster + i;
   }
   return nullptr;
@@ -55,9 +63,9 @@ inline tt_entry* cluster_find(transposition_table& table, tt_entry* cluster, uin
 
 // Writes key and data into the victim of a cluster that does not hold the key.
 inline void cluster_replace(transposition_table& table, tt_entry* cluster, const uint64_t* data, uint64_t key,
-                            uint64_t value) {
+                            uint64_t value, int thread) {
   tt_entry* victim = replacement_victim(table, cluster, data);
-  if (tt_data_generation(data[victim - cluster]) != table.generation) fresh_count_bump(table);
+  if (tt_data_generation(data[victim - cluster]) != table.generation) fresh_count_bump(table, thread);
   tt_put(victim->key, key);
   tt_put(victim->data, value);
 }
@@ -105,7 +113,7 @@ void tt_free(transposition_table& table) {
 void tt_clear(transposition_table& table) {
   table.generation = 0;
   age_table_rebuild(table);
-  table.fresh_count.store(0, std::memory_order_relaxed);
+  fresh_count_reset(table);
   const uint64_t empty = tt_pack(0, tt_depth_empty, 0, bound_none, 0);
   for (uint32_t i = 0; i < table.entry_count; ++i) {
     tt_put(table.entries[i].key, 0);
@@ -116,7 +124,7 @@ void tt_clear(transposition_table& table) {
 void tt_new_search(transposition_table& table) {
   table.generation = (table.generation + 1) & 15;
   age_table_rebuild(table);
-  table.fresh_count.store(0, std::memory_order_relaxed);
+  fresh_count_reset(table);
 }
 
 void tt_init_empty() {
@@ -126,7 +134,7 @@ void tt_init_empty() {
   tt_table.index_mask = 0;
   tt_table.generation = 0;
   age_table_rebuild(tt_table);
-  tt_table.fresh_count.store(0, std::memory_order_relaxed);
+  fresh_count_reset(tt_table);
 }
 
 void tt_alloc() { tt_alloc(tt_table); }
@@ -135,14 +143,14 @@ void tt_clear() {
   if (tt_table.entries != nullptr) tt_clear(tt_table);
 }
 
-void tt_store(uint64_t key, move m, int depth, int bound, int table_value) {
+void tt_store(uint64_t key, move m, int depth, int bound, int table_value, int thread) {
   transposition_table& table = tt_table;
   tt_entry* cluster = tt_cluster_of(table, key);
   const int generation = table.generation;
   uint64_t data[tt_cluster_size];
-  tt_entry* entry = cluster_find(table, cluster, key, data);
+  tt_entry* entry = cluster_find(table, cluster, key, data, thread);
   if (entry == nullptr) {
-    cluster_replace(table, cluster, data, key, tt_pack(m, depth, generation, bound, table_value));
+    cluster_replace(table, cluster, data, key, tt_pack(m, depth, generation, bound, table_value), thread);
     return;
   }
   const uint64_t old = data[entry - cluster];
@@ -156,15 +164,15 @@ void tt_store(uint64_t key, move m, int depth, int bound, int table_value) {
   }
 }
 
-void tt_store_move(uint64_t key, move m) {
+void tt_store_move(uint64_t key, move m, int thread) {
   transposition_table& table = tt_table;
   tt_entry* cluster = tt_cluster_of(table, key);
   const int generation = table.generation;
   const uint64_t move_only = tt_pack(m, tt_depth_move_only, generation, bound_none, -value_mate);
   uint64_t data[tt_cluster_size];
-  tt_entry* entry = cluster_find(table, cluster, key, data);
+  tt_entry* entry = cluster_find(table, cluster, key, data, thread);
   if (entry == nullptr) {
-    cluster_replace(table, cluster, data, key, move_only);
+    cluster_replace(table, cluster, data, key, move_only, thread);
     return;
   }
   const uint64_t old = data[entry - cluster];
@@ -176,7 +184,13 @@ void tt_store_move(uint64_t key, move m) {
   }
 }
 
+uint32_t tt_fresh_entries(const transposition_table& table) {
+  uint32_t entries = 0;
+  for (const tt_fresh_counter& counter : table.fresh_count) entries += counter.count.load(std::memory_order_relaxed);
+  return entries;
+}
+
 double tt_fullness() {
   if (tt_table.entry_count == 0) return 0.0;
-  return double(tt_table.fresh_count.load(std::memory_order_relaxed)) / double(tt_table.entry_count) * 1000.0;
+  return double(tt_fresh_entries(tt_table)) / double(tt_table.entry_count) * 1000.0;
 }

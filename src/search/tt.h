@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transposition table: one process-wide array of 16-byte entries, looked up
 // in clusters of four, aged by a per-search generation so that a new search reuses
-// old entries without clearing the table. Both search threads of kelm_dual share it.
+// old entries without clearing the table. Every search thread shares it.
 #pragma once
 
 #include <atomic>
@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "board/geometry.h"
+#include "core/search_threads.h"
 #include "core/values.h"
 
 // One entry. The two words are only ever read and written through the relaxed
-// atomic helpers below, so concurrent access from two threads is race-free; a torn
-// entry (key of one store, data of another) costs quality, never correctness,
+// atomic helpers below, so concurrent access from any number of threads is race-free;
+// a torn entry (key of one store, data of another) costs quality, never correctness,
 // because every table move is tested for legality before it is played.
 //
 // data word, low bits first (the 16-byte layout on a little-endian machine):
@@ -36,6 +37,14 @@ enum tt_bound : int {
 constexpr int tt_depth_empty = -128;
 constexpr int tt_depth_move_only = -127;
 constexpr int tt_cluster_size = 4;
+constexpr std::size_t tt_line_bytes = 64;
+
+// Entries one search thread has brought into the current generation. Only that thread
+// writes its counter, so no store is lost, and each counter has a cache line of its
+// own: the threads bump theirs at every fresh store.
+struct alignas(tt_line_bytes) tt_fresh_counter {
+  std::atomic<uint32_t> count{0};
+};
 
 struct transposition_table {
   tt_entry* entries = nullptr;  // starts on a cache-line boundary inside `block`
@@ -44,9 +53,9 @@ struct transposition_table {
   uint32_t index_mask = 0;      // power of two minus one
   int generation = 0;           // 0..15; written only while no search runs
   int age_of[16] = {};          // (generation - g) mod 16
-  // Entries brought into this generation. Both threads of kelm_dual bump it, so it has
-  // a cache line of its own: the fields above are read at every probe and store.
-  alignas(64) std::atomic<uint32_t> fresh_count{0};
+  // Entries brought into this generation, by the number of the thread that stored
+  // them; apart from the fields above, which are read at every probe and store.
+  tt_fresh_counter fresh_count[max_search_threads];
 };
 
 // The table of the process.
@@ -81,10 +90,14 @@ void tt_clear();
 
 // Looks the key up in its cluster; changes nothing in the table (defined below).
 inline bool tt_probe(uint64_t key, tt_probe_result& out);
-// Stores a searched node (depth at least 1) by the replacement rule.
-void tt_store(uint64_t key, move m, int depth, int bound, int table_value);
+// Stores a searched node (depth at least 1) by the replacement rule; `thread` is the
+// number of the storing search thread, whose counter a fresh entry bumps.
+void tt_store(uint64_t key, move m, int depth, int bound, int table_value, int thread);
 // Stores a move-only entry (principal-variation walk).
-void tt_store_move(uint64_t key, move m);
+void tt_store_move(uint64_t key, move m, int thread);
+// Entries stored or refreshed in the current generation, all threads together: exact
+// once the threads have stopped, a recent count while they search.
+uint32_t tt_fresh_entries(const transposition_table& table);
 // Per mille of entries stored or refreshed in the current generation.
 double tt_fullness();
 
@@ -94,7 +107,6 @@ inline tt_entry* tt_cluster_of(const transposition_table& table, uint64_t key) {
   return table.entries + (uint32_t(key) & table.index_mask);
 }
 
-constexpr std::size_t tt_line_bytes = 64;
 // The entry array starts on a boundary of this many bytes (a large page of x86-64).
 constexpr std::size_t tt_page_bytes = std::size_t(2) << 20;
 

@@ -281,7 +281,7 @@ void parse_go(const char* line) {
 
 void search_stop_request_all() {
   for (int t = 0; t < search_thread_count; ++t)
-    thread_contexts[t]->control.stop_request.store(true, std::memory_order_relaxed);
+    thread_contexts[t]->control.shared.stop_request.store(true, std::memory_order_relaxed);
 }
 
 void search_limits_end_infinite() { current_limits.infinite = false; }

@@ -22,7 +22,7 @@ void search_poll(thread_context& context) {
   progress.nodes_shared.store(progress.nodes, std::memory_order_relaxed);
   if (context.number != 0) {
     // A helper thread only listens for the main thread's stop.
-    if (control.stop_request.load(std::memory_order_relaxed)) std::longjmp(control.abort_point, 1);
+    if (control.shared.stop_request.load(std::memory_order_relaxed)) std::longjmp(control.abort_point, 1);
     return;
   }
 
@@ -37,7 +37,7 @@ void search_poll(thread_context& context) {
   }
 
   // "stop" ends the reading at once; "isready", "uci" and refused lines let it go on.
-  while (!control.stop_request.load(std::memory_order_relaxed) && input_available()) command_dispatch_line();
+  while (!control.shared.stop_request.load(std::memory_order_relaxed) && input_available()) command_dispatch_line();
 
   const search_limits& lim = current_limits;
   root_state& state = context.root.state;
@@ -60,6 +60,6 @@ void search_poll(thread_context& context) {
 
   // Nothing ends a search that has no result yet.
   if (!control.may_stop) return;
-  if (control.stop_request.load(std::memory_order_relaxed)) std::longjmp(control.abort_point, 1);
+  if (control.shared.stop_request.load(std::memory_order_relaxed)) std::longjmp(control.abort_point, 1);
   if (state.stop_soon && !lim.infinite) std::longjmp(control.abort_point, 1);
 }

@@ -8,12 +8,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "board/position.h"
+#include "core/search_threads.h"
 #include "search/thread_records.h"
 #include "shell/command_loop.h"
 #include "shell/engine.h"
@@ -60,7 +62,7 @@ class TwoThreadSearch : public ::testing::Test {
     return ::testing::internal::GetCapturedStdout();
   }
 
-  static bool second_finished() { return thread_contexts[1]->control.finished.load(std::memory_order_acquire); }
+  static bool second_finished() { return thread_contexts[1]->control.shared.finished.load(std::memory_order_acquire); }
 
   static int gui_input;
 };
@@ -91,8 +93,8 @@ TEST_F(TwoThreadSearch, StopFromTheGuiEndsBothThreadsBeforeTheBestMove) {
   gui.join();
 
   // "go infinite" returned: the second thread was told to stop and has finished.
-  EXPECT_TRUE(thread_contexts[0]->control.stop_request.load());
-  EXPECT_TRUE(thread_contexts[1]->control.stop_request.load());
+  EXPECT_TRUE(thread_contexts[0]->control.shared.stop_request.load());
+  EXPECT_TRUE(thread_contexts[1]->control.shared.stop_request.load());
   ASSERT_TRUE(second_finished());
   EXPECT_GT(thread_contexts[1]->progress.nodes, 0);
   EXPECT_FALSE(bestmove_held);
@@ -116,6 +118,34 @@ TEST_F(TwoThreadSearch, BackToBackSearchesNeverLoseAStart) {
     ASSERT_GT(thread_contexts[1]->progress.nodes, 0) << "search " << i << ": the second thread did not search";
     ASSERT_NE(last_line_starting(output, "bestmove "), "") << "search " << i;
   }
+}
+
+// Each helper makes its own record when it starts; "Threads" returns only once every
+// record exists, each on a cache-line boundary (the stop flags have a line of their
+// own), and a record once made is kept when the count drops and rises again.
+TEST_F(TwoThreadSearch, EveryHelperHasItsRecordBeforeTheFirstSearch) {
+  auto set_threads = [](const char* count) {
+    std::string text = std::string("setoption name Threads value ") + count;
+    command_execute(text.data());
+  };
+  set_threads("6");
+  ASSERT_EQ(search_thread_count, 6);
+  thread_context* records[6];
+  for (int t = 0; t < 6; ++t) {
+    records[t] = thread_contexts[t];
+    ASSERT_NE(records[t], nullptr) << "thread " << t;
+    EXPECT_EQ(records[t]->number, t);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(records[t]) % 64, 0u) << "thread " << t;
+  }
+  set_threads("3");
+  set_threads("6");
+  set_position("position startpos moves e2e4 c7c5");
+  const std::string output = go("go depth 6");
+  for (int t = 0; t < 6; ++t) EXPECT_EQ(thread_contexts[t], records[t]) << "thread " << t;
+  for (int t = 1; t < 6; ++t) EXPECT_TRUE(thread_contexts[t]->control.shared.finished.load()) << "thread " << t;
+  EXPECT_NE(last_line_starting(output, "bestmove "), "");
+  set_threads("2");
+  ASSERT_EQ(search_thread_count, 2);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(RootOrdering, WithoutAnyKnowledgeMovesComeInMoveCodeOrder) {
 
 TEST_F(RootOrdering, TableMoveThenGoodCapturesThenKillersThenQuietMoves) {
   set_up("position startpos moves e2e4 d7d5 g1f3 c8g4");
-  tt_store_move(pos_.hash, find("h2h3"));
+  tt_store_move(pos_.hash, find("h2h3"), 0);
   thread_contexts[0]->killers[0][0] = find("b1c3");
   const std::vector<std::string> moves = ordered();
   ASSERT_GE(moves.size(), 5u);
@@ -112,7 +112,7 @@ TEST_F(RootOrdering, PrincipalVariationIsStoredMoveByMoveAndThePositionRestored)
   board_unmake_move(pos_, e2e4, undo);
 
   const uint16_t pv[] = {e2e4, e7e5, move_null, e2e4, 0};
-  pv_to_tt(pv, pos_);
+  pv_to_tt(pv, pos_, *thread_contexts[0]);
   EXPECT_EQ(pos_.hash, root_key);
   tt_probe_result hit{};
   ASSERT_TRUE(tt_probe(root_key, hit));

@@ -88,7 +88,7 @@ TEST_F(SearchNode, ShallowMateBoundCutsOffOnlyInZeroWindows) {
   position& pos = set_position("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
   const move planted = find_move(pos, "a2a3");
   const int height = 2;
-  tt_store(pos.hash, planted, 1, bound_lower, tt_value_to_table(30000 - 9, height));
+  tt_store(pos.hash, planted, 1, bound_lower, tt_value_to_table(30000 - 9, height), 0);
   const int64_t before = thread_contexts[0]->progress.nodes;
   EXPECT_EQ(search_node(pos, 99, 100, 5, height, pv, node_cut, false, *thread_contexts[0]), 30000 - 9);
   EXPECT_EQ(thread_contexts[0]->progress.nodes - before, 1);  // no move was searched
@@ -98,7 +98,7 @@ TEST_F(SearchNode, ShallowMateBoundCutsOffOnlyInZeroWindows) {
   EXPECT_LT(value, 3000);
   EXPECT_GT(thread_contexts[0]->progress.nodes - before, 100);
   // An exact entry deep enough is not used in a principal-variation node either.
-  tt_store(pos.hash, planted, 20, bound_exact, 777);
+  tt_store(pos.hash, planted, 20, bound_exact, 777, 0);
   EXPECT_NE(search_node(pos, -30000, 30000, 2, height, pv, node_pv, false, *thread_contexts[0]), 777);
   EXPECT_EQ(search_node(pos, -30000, 30000, 2, height, pv, node_all, false, *thread_contexts[0]), 777);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/search_threads.h"
 #include "search/tt.h"
 #include "shell/options.h"
 
@@ -112,7 +113,7 @@ TEST(TransTableValues, KnownResultsStayInsideSixteenBits) {
 }
 
 TEST_F(TransTable, ClearedTableMissesAndIsEmpty) {
-  tt_store(cluster_key(77, 1), 0x0123, 5, bound_exact, 40);
+  tt_store(cluster_key(77, 1), 0x0123, 5, bound_exact, 40, 0);
   tt_clear(tt_table);
   tt_probe_result r{1, 1, 1, 1};
   EXPECT_FALSE(tt_probe(cluster_key(77, 1), r));
@@ -125,7 +126,7 @@ TEST_F(TransTable, ClearedTableMissesAndIsEmpty) {
 }
 
 TEST_F(TransTable, StoreThenProbeReturnsTheEntry) {
-  tt_store(cluster_key(9, 3), 0x0A1C, 7, bound_lower, -1234);
+  tt_store(cluster_key(9, 3), 0x0A1C, 7, bound_lower, -1234, 0);
   const tt_probe_result r = probe(cluster_key(9, 3));
   EXPECT_EQ(r.best, 0x0A1C);
   EXPECT_EQ(r.depth, 7);
@@ -152,7 +153,7 @@ TEST_F(TransTable, SameKeyStoresFollowTheDepthRule) {
       {0x0303, 8, bound_upper, 10, 0x0303, 8, bound_upper, 10},
   };
   for (const step& s : steps) {
-    tt_store(key, s.m, s.depth, s.bound, s.value);
+    tt_store(key, s.m, s.depth, s.bound, s.value, 0);
     const tt_probe_result r = probe(key);
     EXPECT_EQ(r.best, s.want_move);
     EXPECT_EQ(r.depth, s.want_depth);
@@ -163,39 +164,39 @@ TEST_F(TransTable, SameKeyStoresFollowTheDepthRule) {
 
 TEST_F(TransTable, ShallowStoreFillsMissingMoveAndRefreshesGeneration) {
   const uint64_t key = cluster_key(600, 1);
-  tt_store(key, 0, 9, bound_upper, -20);
+  tt_store(key, 0, 9, bound_upper, -20, 0);
   tt_new_search(tt_table);
-  tt_store(key, 0x0444, 2, bound_exact, 300);
+  tt_store(key, 0x0444, 2, bound_exact, 300, 0);
   const tt_probe_result r = probe(key);
   EXPECT_EQ(r.best, 0x0444);
   EXPECT_EQ(r.depth, 9);
   EXPECT_EQ(r.bound, bound_upper);
   EXPECT_EQ(r.value, -20);
   EXPECT_EQ(tt_data_generation(data_at(key, 0)), 1);
-  EXPECT_EQ(tt_table.fresh_count.load(), 1u);  // brought into the new generation
+  EXPECT_EQ(tt_fresh_entries(tt_table), 1u);  // brought into the new generation
 }
 
 TEST_F(TransTable, MoveOnlyStoreNeverWeakensASearchedEntry) {
   const uint64_t key = cluster_key(700, 2);
-  tt_store(key, 0, 4, bound_lower, 321);
-  tt_store_move(key, 0x0555);
+  tt_store(key, 0, 4, bound_lower, 321, 0);
+  tt_store_move(key, 0x0555, 0);
   tt_probe_result r = probe(key);
   EXPECT_EQ(r.best, 0x0555);  // filled in, the entry had none
   EXPECT_EQ(r.depth, 4);
   EXPECT_EQ(r.bound, bound_lower);
   EXPECT_EQ(r.value, 321);
-  tt_store_move(key, 0x0666);
+  tt_store_move(key, 0x0666, 0);
   r = probe(key);
   EXPECT_EQ(r.best, 0x0555);  // an existing move stays
 
   const uint64_t fresh = cluster_key(701, 2);
-  tt_store_move(fresh, 0x0777);
+  tt_store_move(fresh, 0x0777, 0);
   r = probe(fresh);
   EXPECT_EQ(r.best, 0x0777);
   EXPECT_EQ(r.depth, tt_depth_move_only);
   EXPECT_EQ(r.bound, bound_none);
   EXPECT_EQ(r.value, -30000);
-  tt_store_move(fresh, 0x0888);  // over a move-only entry: replaced
+  tt_store_move(fresh, 0x0888, 0);  // over a move-only entry: replaced
   EXPECT_EQ(probe(fresh).best, 0x0888);
 }
 
@@ -216,8 +217,9 @@ TEST_F(TransTable, VictimIsShallowestThenWeakestBoundThenFirst) {
   uint32_t low = 1000;
   for (const row& r : rows) {
     low += 16;
-    for (int i = 0; i < 4; ++i) tt_store(cluster_key(low, 10 + i), move(0x100 + i), r.cluster[i].depth, r.cluster[i].bound, i);
-    tt_store(cluster_key(low, 99), 0x0999, 1, bound_exact, 5);
+    for (int i = 0; i < 4; ++i)
+      tt_store(cluster_key(low, 10 + i), move(0x100 + i), r.cluster[i].depth, r.cluster[i].bound, i, 0);
+    tt_store(cluster_key(low, 99), 0x0999, 1, bound_exact, 5, 0);
     EXPECT_EQ(key_at(cluster_key(low, 0), r.victim), cluster_key(low, 99)) << "row at " << low;
     for (int i = 0; i < 4; ++i) {
       tt_probe_result hit;
@@ -229,51 +231,69 @@ TEST_F(TransTable, VictimIsShallowestThenWeakestBoundThenFirst) {
 TEST_F(TransTable, EmptyAndOlderEntriesGoFirst) {
   const uint32_t low = 4000;
   // A deep entry from an older search loses to shallow entries of the current one.
-  tt_store(cluster_key(low, 1), 0x0111, 20, bound_exact, 0);
+  tt_store(cluster_key(low, 1), 0x0111, 20, bound_exact, 0, 0);
   tt_new_search(tt_table);
-  tt_store(cluster_key(low, 2), 0x0222, 1, bound_upper, 0);  // takes an empty slot
-  tt_store(cluster_key(low, 3), 0x0333, 1, bound_upper, 0);
-  tt_store(cluster_key(low, 4), 0x0444, 1, bound_upper, 0);
+  tt_store(cluster_key(low, 2), 0x0222, 1, bound_upper, 0, 0);  // takes an empty slot
+  tt_store(cluster_key(low, 3), 0x0333, 1, bound_upper, 0, 0);
+  tt_store(cluster_key(low, 4), 0x0444, 1, bound_upper, 0, 0);
   EXPECT_EQ(key_at(cluster_key(low, 0), 1), cluster_key(low, 2));
-  tt_store(cluster_key(low, 5), 0x0555, 1, bound_upper, 0);
+  tt_store(cluster_key(low, 5), 0x0555, 1, bound_upper, 0, 0);
   tt_probe_result hit;
   EXPECT_FALSE(tt_probe(cluster_key(low, 1), hit));
   EXPECT_TRUE(tt_probe(cluster_key(low, 5), hit));
   // Move-only entries of the current generation go before searched ones.
-  tt_store_move(cluster_key(low + 8, 1), 0x0101);
-  tt_store(cluster_key(low + 8, 2), 0x0202, 1, bound_upper, 0);
-  tt_store(cluster_key(low + 8, 3), 0x0303, 1, bound_upper, 0);
-  tt_store(cluster_key(low + 8, 4), 0x0404, 1, bound_upper, 0);
-  tt_store(cluster_key(low + 8, 5), 0x0505, 1, bound_upper, 0);
+  tt_store_move(cluster_key(low + 8, 1), 0x0101, 0);
+  tt_store(cluster_key(low + 8, 2), 0x0202, 1, bound_upper, 0, 0);
+  tt_store(cluster_key(low + 8, 3), 0x0303, 1, bound_upper, 0, 0);
+  tt_store(cluster_key(low + 8, 4), 0x0404, 1, bound_upper, 0, 0);
+  tt_store(cluster_key(low + 8, 5), 0x0505, 1, bound_upper, 0, 0);
   EXPECT_FALSE(tt_probe(cluster_key(low + 8, 1), hit));
 }
 
 TEST_F(TransTable, GenerationWrapsAfterSixteenSearches) {
   const uint64_t key = cluster_key(5000, 1);
-  tt_store(key, 0x0123, 3, bound_exact, 1);
+  tt_store(key, 0x0123, 3, bound_exact, 1, 0);
   for (int i = 0; i < 15; ++i) tt_new_search(tt_table);
   EXPECT_EQ(tt_table.generation, 15);
   EXPECT_EQ(tt_table.age_of[0], 15);  // the oldest an entry can look
   tt_new_search(tt_table);
   EXPECT_EQ(tt_table.generation, 0);
   EXPECT_EQ(tt_table.age_of[0], 0);  // current again
-  tt_store(key, 0x0123, 3, bound_exact, 1);
-  EXPECT_EQ(tt_table.fresh_count.load(), 0u);
+  tt_store(key, 0x0123, 3, bound_exact, 1, 0);
+  EXPECT_EQ(tt_fresh_entries(tt_table), 0u);
 }
 
 TEST_F(TransTable, FullnessCountsEntriesOfThisSearch) {
   // Cleared entries carry generation 0, so storing into them right after a clear
   // brings nothing into a new generation; every "go" starts a new one first.
-  tt_store(cluster_key(40000, 1), 0, 1, bound_upper, 0);
+  tt_store(cluster_key(40000, 1), 0, 1, bound_upper, 0, 0);
   EXPECT_EQ(tt_fullness(), 0.0);
   tt_new_search(tt_table);
-  for (uint32_t i = 0; i < 262; ++i) tt_store(cluster_key(i * 4, 1), 0, 1, bound_upper, 0);
+  for (uint32_t i = 0; i < 262; ++i) tt_store(cluster_key(i * 4, 1), 0, 1, bound_upper, 0, 0);
   EXPECT_NEAR(tt_fullness(), 262.0 / 262147.0 * 1000.0, 1e-9);
   tt_new_search(tt_table);
   EXPECT_EQ(tt_fullness(), 0.0);
-  tt_store(cluster_key(0, 1), 0, 2, bound_upper, 0);  // refreshed: counts again
-  tt_store(cluster_key(0, 1), 0, 3, bound_upper, 0);  // already current: does not
-  EXPECT_EQ(tt_table.fresh_count.load(), 1u);
+  tt_store(cluster_key(0, 1), 0, 2, bound_upper, 0, 0);  // refreshed: counts again
+  tt_store(cluster_key(0, 1), 0, 3, bound_upper, 0, 0);  // already current: does not
+  EXPECT_EQ(tt_fresh_entries(tt_table), 1u);
+}
+
+TEST_F(TransTable, FreshEntriesOfEveryThreadAddUpAndAreResetTogether) {
+  // Each thread counts into its own counter; the figure is the sum, and a new search
+  // or a clear empties every counter, not only the main thread's.
+  void (*const resets[])(transposition_table&) = {tt_new_search, tt_clear};
+  const int threads[] = {0, 1, 7, max_search_threads - 1};
+  for (auto reset : resets) {
+    tt_new_search(tt_table);
+    for (int i = 0; i < 4; ++i) tt_store(cluster_key(4 * i, 1), 0, 1, bound_upper, 0, threads[i]);
+    tt_store_move(cluster_key(100, 1), 0x0101, max_search_threads - 1);
+    EXPECT_EQ(tt_fresh_entries(tt_table), 5u);
+    EXPECT_EQ(tt_table.fresh_count[max_search_threads - 1].count.load(), 2u);
+    EXPECT_NEAR(tt_fullness(), 5.0 / 262147.0 * 1000.0, 1e-9);
+    reset(tt_table);
+    EXPECT_EQ(tt_fresh_entries(tt_table), 0u);
+    EXPECT_EQ(tt_fullness(), 0.0);
+  }
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // protocol line with its bound.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "core/output.h"
 #include "shell/line_input.h"
@@ -34,6 +39,22 @@ TEST(FatalErrorDeathTest, WritesTheMessageToStandardErrorAndExitsWithOne) {
 
 TEST(FatalErrorDeathTest, MallocRefusalIsFatal) {
   EXPECT_EXIT(my_malloc(SIZE_MAX / 2), ::testing::ExitedWithCode(1),
+              "^" KELM_SANITIZER_REFUSAL "my_malloc\\(\\): malloc\\(\\): Cannot allocate memory\n$");
+}
+
+// A helper thread makes its own search record while the main thread waits for it: a
+// refusal there must end the whole process, not leave the main thread waiting.
+TEST(FatalErrorDeathTest, MallocRefusalOnAnotherThreadEndsTheWaitingProcess) {
+  auto refused_while_waiting = [] {
+    std::thread helper([] { my_malloc(SIZE_MAX / 2); });
+    helper.detach();
+    std::mutex lock;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> guard(lock);
+    never.wait_for(guard, std::chrono::seconds(60), [] { return false; });
+    std::_Exit(0);  // still alive: the refusal did not end the process
+  };
+  EXPECT_EXIT(refused_while_waiting(), ::testing::ExitedWithCode(1),
               "^" KELM_SANITIZER_REFUSAL "my_malloc\\(\\): malloc\\(\\): Cannot allocate memory\n$");
 }
 
