@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "board/geometry.h"
-#include "core/option_values.h"
 #include "core/output.h"
 #include "core/search_threads.h"
 #include "core/values.h"
@@ -82,7 +81,7 @@ void row_print(int j, int bound) {
   const bool mate = row.mate != 0;
   // "UCI_ShowWDL": the expected results follow the score, for the root's material.
   char wdl_text[32] = "";
-  if (option_read_bool("UCI_ShowWDL")) {
+  if (current_limits.show_wdl) {
     const wdl_shares shares = wdl_from_value(row.value, wdl_material(root_position));
     std::snprintf(wdl_text, sizeof wdl_text, " wdl %d %d %d", shares.win, shares.draw, shares.loss);
   }

@@ -203,6 +203,7 @@ void search_start(const go_request& request) {
   search_limits& lim = current_limits;
   // Ten lines at most: the search keeps ten line and report records per thread.
   lim.multipv = std::clamp(option_read_spin("MultiPV") - 1, 0, max_multipv_lines - 1);
+  lim.show_wdl = option_read_bool("UCI_ShowWDL");
   thread_context& main_context = *thread_contexts[0];
   main_context.progress.multipv_index = 0;
 
