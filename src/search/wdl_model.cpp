@@ -10,10 +10,11 @@ namespace {
 
 // Two logistic curves in the score s: win = 1 / (1 + exp(-(s - a) / b)), and loss the
 // same for -s, the draw share between them. Midpoint a and width b are quadratics in
-// x = material / 78. Fitted by maximum likelihood by tools/wdl/fit.py to the results
-// of Kelm's self-play at 1 s + 0.01 s per game (see README, "Win, draw and loss").
-constexpr double midpoint[3] = {150.0, 0.0, 0.0};
-constexpr double width[3] = {100.0, 0.0, 0.0};
+// x = material / 78, fitted by maximum likelihood (tools/wdl/fit.py) to 95,000 scored
+// positions of 800 games of Kelm against itself at 1 s + 0.01 s ("Move Overhead" 50),
+// each with its game's result; 200 further games were held out to measure the fit.
+constexpr double midpoint[3] = {135.73, 44.76, -74.28};
+constexpr double width[3] = {38.84, 82.09, 90.99};
 
 double quadratic(const double (&c)[3], double x) { return c[0] + x * (c[1] + x * c[2]); }
 

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Fits the win/draw/loss model of "UCI_ShowWDL" to the score files of kelm_match.
 
-    tools/wdl/fit.py [--out DIR] SCORES.tsv...
+    tools/wdl/fit.py [--out DIR] [--label TEXT] SCORES.tsv...
 
 Each line of a score file (kelm_match --scores) is one engine move: game, ply, side,
 material (pawns 1, minors 3, rooks 5, queens 9, both sides, at most 78), cp|mate,
@@ -113,30 +113,43 @@ def binned(data):
     return out
 
 
-def draw_picture(params, data, path):
+def draw_picture(params, data, path, label):
+    """Per range of material: the observed shares of each score bin (dots) and the
+    model's shares averaged over the same positions (lines), so that both speak of the
+    same positions; a thin line shows the model at the range's middle material."""
     import matplotlib
     matplotlib.use("Agg")
     import matplotlib.pyplot as plt
     figure, axes = plt.subplots(1, len(MATERIAL_RANGES), figsize=(13, 4.2), sharey=True)
+    score, material, outcome = data[:, 1], data[:, 2], data[:, 3]
+    index = np.digitize(score, SCORE_BINS)
+    colours = ("tab:green", "tab:gray", "tab:red")
+    names = ("win", "draw", "loss")
     s = np.linspace(-800, 800, 400)
-    rows = binned(data)
     for axis, (low, high, name) in zip(axes, MATERIAL_RANGES):
+        in_range = (material >= low) & (material <= high)
+        centres, observed, modelled = [], [], []
+        for k in range(1, len(SCORE_BINS)):  # the open-ended edge bins are left out
+            cell = in_range & (index == k)
+            if cell.sum() < 20:
+                continue
+            centres.append(float(np.median(score[cell])))
+            o = outcome[cell]
+            observed.append(((o > 0).mean(), (o == 0).mean(), (o < 0).mean()))
+            modelled.append([float(m.mean()) for m in shares(params, score[cell], material[cell])])
         middle = (low + high) / 2.0
-        win, draw, loss = shares(params, s, np.full_like(s, middle))
-        axis.plot(s, win, color="tab:green", label="win (model)")
-        axis.plot(s, draw, color="tab:gray", label="draw (model)")
-        axis.plot(s, loss, color="tab:red", label="loss (model)")
-        cells = [r for r in rows if r[0] == name and r[2] >= 20]
-        x = [r[1] for r in cells]
-        axis.scatter(x, [r[3] / r[2] for r in cells], color="tab:green", s=12)
-        axis.scatter(x, [r[4] / r[2] for r in cells], color="tab:gray", s=12)
-        axis.scatter(x, [r[5] / r[2] for r in cells], color="tab:red", s=12)
-        axis.set_title(f"{name} (model at {middle:.0f})")
+        for j in range(3):
+            axis.plot(centres, [m[j] for m in modelled], color=colours[j], label=f"{names[j]}: model")
+            axis.scatter(centres, [o[j] for o in observed], color=colours[j], s=12, label=f"{names[j]}: games")
+            axis.plot(s, shares(params, s, np.full_like(s, middle))[j], color=colours[j], linewidth=0.6,
+                      linestyle=":")
+        axis.set_xlim(-800, 800)
+        axis.set_title(f"{name} (dotted: model at {middle:.0f})")
         axis.set_xlabel("score of the side to move (cp)")
         axis.grid(alpha=0.3)
     axes[0].set_ylabel("share of results")
-    axes[0].legend(loc="center left", fontsize=8)
-    figure.suptitle("Kelm self-play at 1 s + 0.01 s: observed results (dots) and the fitted model (lines)")
+    axes[0].legend(loc="center left", fontsize=7)
+    figure.suptitle(f"Kelm {label}: observed results (dots) and the fitted model over the same positions (lines)")
     figure.tight_layout()
     figure.savefig(path, dpi=80)
 
@@ -145,6 +158,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("scores", nargs="+")
     parser.add_argument("--out", default=os.path.dirname(os.path.abspath(__file__)))
+    parser.add_argument("--label", default="self-play at 1 s + 0.01 s", help="what the games were, for the picture")
     args = parser.parse_args()
 
     data = read_scores(args.scores)
@@ -167,14 +181,16 @@ def main():
     base = [float((outcomes > 0).mean()), float((outcomes == 0).mean()), float((outcomes < 0).mean())]
     t = test[:, 3]
     base_loss = -np.mean(np.log(np.where(t > 0, base[0], np.where(t < 0, base[2], base[1]))))
-    summary.append(f"held-out log-loss of the result shares alone (no score): {base_loss:.4f}")
+    base_error = float(np.mean(np.abs(base[0] + 0.5 * base[1] - (t + 1.0) / 2.0)))
+    summary.append(f"held-out games, the result shares alone (no score): mean |predicted - result| per position "
+                   f"{base_error:.4f}, log-loss {base_loss:.4f}")
     summary.append("")
     summary.append("range\tscore\tpositions\twins\tdraws\tlosses")
     for r in binned(data):
         summary.append("%s\t%.0f\t%d\t%d\t%d\t%d" % r)
     with open(os.path.join(args.out, "fit_summary.txt"), "w") as f:
         f.write("\n".join(summary) + "\n")
-    draw_picture(params, data, os.path.join(args.out, "wdl_fit.png"))
+    draw_picture(params, data, os.path.join(args.out, "wdl_fit.png"), args.label)
     print("\n".join(summary[:6]))
     print("constexpr double midpoint[3] = {%.2f, %.2f, %.2f};" % tuple(params[:3]))
     print("constexpr double width[3] = {%.2f, %.2f, %.2f};" % tuple(params[3:]))
