@@ -126,8 +126,7 @@ int run_match(const match_config& config, const std::vector<opening>& openings, 
     *file = std::fopen(path->c_str(), "w");
     if (!*file) {
       std::fprintf(stderr, "kelm_match: cannot write %s\n", path->c_str());
-      if (pgn) std::fclose(pgn);
-  if (scores) std::fclose(scores);
+      if (pgn) std::fclose(pgn);  // the score file is opened second
       return 2;
     }
   }
