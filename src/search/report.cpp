@@ -2,6 +2,7 @@
 #include "search/report.h"
 
 #include <cinttypes>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +14,7 @@
 #include "search/search_timer.h"
 #include "search/thread_records.h"
 #include "search/tt.h"
+#include "search/wdl_model.h"
 
 namespace {
 
@@ -77,9 +79,15 @@ void row_print(int j, int bound) {
     default: return;
   }
   const bool mate = row.mate != 0;
-  protocol_print_line("info multipv %d depth %d seldepth %d score %s %d%s time %.0f nodes %" PRId64 " pv %s", j + 1,
-                      row.depth, row.seldepth, mate ? "mate" : "cp", mate ? row.mate : row.value, bound_text, row.time,
-                      row.nodes, row.text);
+  // "UCI_ShowWDL": the expected results follow the score, for the root's material.
+  char wdl_text[32] = "";
+  if (current_limits.show_wdl) {
+    const wdl_shares shares = wdl_from_value(row.value, wdl_material(root_position));
+    std::snprintf(wdl_text, sizeof wdl_text, " wdl %d %d %d", shares.win, shares.draw, shares.loss);
+  }
+  protocol_print_line("info multipv %d depth %d seldepth %d score %s %d%s%s time %.0f nodes %" PRId64 " pv %s", j + 1,
+                      row.depth, row.seldepth, mate ? "mate" : "cp", mate ? row.mate : row.value, bound_text, wdl_text,
+                      row.time, row.nodes, row.text);
 }
 
 }  // namespace
@@ -170,6 +178,11 @@ void report_best_move() {
   protocol_print_line("info hashfull %.0f", tt_fullness());
 
   const root_line& line = thread_contexts[chosen]->lines[0];
+  if (line.move == move_none) {
+    // Mate or stalemate on the board: no move to play, and none to ponder on.
+    protocol_print_line("bestmove (none)");
+    return;
+  }
   char best_text[8];
   move_to_text(line.move, best_text, sizeof best_text);
   const move ponder = line.pv[1];

@@ -13,6 +13,7 @@ struct search_limits {
   bool depth_is_limited;  // a depth limit applies
   int depth_limit;        // plies: no iteration deeper than this is completed
   int multipv;            // number of principal variations minus one (0 = one line)
+  bool show_wdl;          // "UCI_ShowWDL": the lines carry the expected wins, draws and losses
   std::atomic<bool> exit_requested;  // set by "quit", which then ends the process
   bool time_is_limited;   // a time budget applies
   double time_target;     // seconds: the normal budget for this move

@@ -181,7 +181,10 @@ void go_limits_apply(const go_request& request, int side_to_move) {
     lim.time_ceiling = movetime;
     lim.time_is_limited = true;
   } else if (remaining >= 0.0) {
-    double usable = remaining * 0.95 - 1.0;  // keep a safety margin on the clock
+    // Keep back what the GUI and the network cost each move ("Move Overhead", 1 s
+    // unless set), so that the reply reaches the clock before it runs out.
+    const double overhead = option_read_spin("Move Overhead") / 1000.0;
+    double usable = remaining * 0.95 - overhead;
     if (usable < 0.0) usable = 0.0;
     const double total = usable + increment * (moves - 1);
     const double alloc = total / moves;
@@ -205,6 +208,7 @@ void search_start(const go_request& request) {
   search_limits& lim = current_limits;
   // Ten lines at most: the search keeps ten line and report records per thread.
   lim.multipv = std::clamp(option_read_spin("MultiPV") - 1, 0, max_multipv_lines - 1);
+  lim.show_wdl = option_read_bool("UCI_ShowWDL");
   thread_context& main_context = *thread_contexts[0];
   main_context.progress.multipv_index = 0;
 
@@ -213,7 +217,8 @@ void search_start(const go_request& request) {
   const int legal_count = root_moves.count;
   const bool restricted = root_moves_restrict(root_moves, request, root_position);
 
-  if (option_read_bool("OwnBook") && !lim.infinite) {
+  // Analysis wants a search of every position, never a book move.
+  if (option_read_bool("OwnBook") && !option_read_bool("UCI_AnalyseMode") && !lim.infinite) {
     const move book_move = book_move_choose(root_position);
     // A book move the GUI did not list is no answer to "searchmoves".
     const bool listed = !restricted || move_list_contains(root_moves, book_move);
@@ -249,7 +254,10 @@ void search_start(const go_request& request) {
                                                                       : strength_level{};
   strength_search_begin(level, main_context, lim);
   // A strength level is one player's thinking: its budget is the main thread's alone.
-  const bool helpers = !level.limited;
+  // A clock with no time left allows one quick pass of the main thread, which the
+  // helpers could only delay, waking and stopping them taking longer than the pass.
+  const bool no_time_left = lim.time_is_limited && lim.time_ceiling <= 0.0 && !lim.infinite;
+  const bool helpers = !level.limited && !no_time_left;
   busy_nodes_begin(helpers ? search_thread_count : 1);
   if (helpers) helpers_start();
   search_thread_run(main_context);

@@ -51,6 +51,9 @@ option_entry option_table[] = {
     {"UCI_Chess960", true, "false", "check", "", nullptr},
     {"UCI_LimitStrength", true, "false", "check", "", nullptr},
     {"UCI_Elo", true, "2300", "spin", "min 1000 max 2300", nullptr},
+    {"Move Overhead", true, "1000", "spin", "min 0 max 5000", nullptr},
+    {"UCI_ShowWDL", true, "false", "check", "", nullptr},
+    {"UCI_AnalyseMode", true, "false", "check", "", nullptr},
     {nullptr, false, nullptr, nullptr, nullptr, nullptr},
 };
 

@@ -95,6 +95,25 @@ TEST_P(UciBook, DefaultBookInTheWorkingDirectoryAnswersTheOpening) {
   EXPECT_TRUE(searched(seen));
 }
 
+// Analysis in a GUI or in python-chess sets "UCI_AnalyseMode": every position is then
+// searched, book or not, and a timed "go" shows its lines. Off again, the book answers.
+TEST_P(UciBook, AnalyseModeSearchesBookPositions) {
+  KELM_REQUIRE_FILE(path, kelm_test::book_file());
+  std::filesystem::create_symlink(path, work_.file("performance.bin"));
+  start();
+  engine_->send("setoption name UCI_AnalyseMode value true");
+  for (const char* go : {"go movetime 300", "go wtime 60000 btime 60000", "go depth 5"}) {
+    std::vector<std::string> seen;
+    EXPECT_FALSE(best_move("position startpos", go, &seen).empty()) << go;
+    EXPECT_TRUE(searched(seen)) << go << ": a book move without a search in analysis";
+  }
+  engine_->send("setoption name UCI_AnalyseMode value false");
+  std::vector<std::string> seen;
+  const std::string played = best_move("position startpos", "go depth 5", &seen);
+  EXPECT_TRUE(std::set<std::string>({"e2e4", "d2d4", "c2c4"}).count(played)) << played;
+  EXPECT_FALSE(searched(seen)) << "a book move is played without a search";
+}
+
 // The build leaves a copy of the project's book beside the programs, so an engine started
 // in build/ (by make run, or by a GUI that starts it in its own directory) plays from it
 // on a clock at once.

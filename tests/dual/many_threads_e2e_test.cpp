@@ -59,6 +59,27 @@ TEST_P(ManyThreads, EveryHelperSearchesAndStopsWithTheBestMove) {
   expect_clean_quit(engine);
 }
 
+// A clock with no time left leaves time for one quick pass: the main thread makes it
+// alone, so the helpers add no nodes and the search is the one of a single thread,
+// node for node (both engines start with an empty table).
+TEST_P(ManyThreads, NoTimeLeftSearchesWithTheMainThreadAlone) {
+  engine_under_test single("kelm");
+  const char go[] = "go wtime 10 btime 10 winc 5 binc 5";
+  std::vector<std::string> replies[2];
+  for (int e = 0; e < 2; ++e) {
+    engine_under_test& which = e == 0 ? engine : single;
+    which.position(middlegame);
+    replies[e] = which.go(go);
+    expect_one_legal_answer(replies[e], which.position_line());
+  }
+  const auto nodes = info_field(final_statistics(replies[0]), "nodes");
+  ASSERT_TRUE(nodes);
+  EXPECT_GT(*nodes, 0);
+  EXPECT_EQ(nodes, info_field(final_statistics(replies[1]), "nodes")) << "helpers searched with no time left";
+  EXPECT_EQ(replies[0].back(), replies[1].back());
+  expect_clean_quit(engine);
+}
+
 // Pondering with the helpers: "ponderhit" among "isready" lines lets the search end
 // under its clock with one best move.
 TEST_P(ManyThreads, PonderhitEndsUnderTheClock) {

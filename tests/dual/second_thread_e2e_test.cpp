@@ -138,7 +138,7 @@ TEST(SecondThread, ForcedAndAbsentMovesAreAnsweredLegally) {
   engine.position("position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
   const std::vector<std::string> none = engine.go("go depth 10");
   ASSERT_FALSE(none.empty());
-  EXPECT_EQ(none.back(), "bestmove a1a1");
+  EXPECT_EQ(none.back(), "bestmove (none)");
 }
 
 struct play_case {

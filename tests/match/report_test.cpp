@@ -29,6 +29,30 @@ TEST(MatchReport, EngineScoreComments) {
   for (const auto& c : cases) EXPECT_EQ(eval_text(c.info), c.text) << c.info;
 }
 
+// The score file: one line per engine move that reported a score, the result seen
+// from the side that moved; games ended by a fault write nothing.
+TEST(MatchReport, ScoreFileLines) {
+  game_record game;
+  game.number = 7;
+  game.opening_plies = 2;
+  game.result = -1;  // Black won
+  game.end = game_end::checkmate;
+  game.move_scores = {{info_score_parse("info depth 1 score cp 1 time 0 nodes 0 pv e2e4"), 78, false},
+                      {info_score_parse("info string no score"), 78, true},
+                      {info_score_parse("info multipv 1 depth 9 score cp -35 lowerbound pv d7d5"), 76, true},
+                      {info_score_parse("info depth 12 score mate -2 pv e1d1"), 40, false}};
+  EXPECT_EQ(game_score_lines(game),
+            "7\t2\tw\t78\tcp\t1\t1\tL\n"
+            "7\t4\tb\t76\tcp\t-35\t9\tW\n"
+            "7\t5\tw\t40\tmate\t-2\t12\tL\n");
+  game.result = 0;
+  game.end = game_end::repetition;
+  EXPECT_EQ(game_score_lines(game).substr(0, 18), "7\t2\tw\t78\tcp\t1\t1\tD\n");
+  game.result = 1;
+  game.end = game_end::time_forfeit;
+  EXPECT_EQ(game_score_lines(game), "");
+}
+
 game_record finished(int white_engine, int result, game_end end, int fault_engine = -1) {
   game_record g;
   g.white_engine = white_engine;

@@ -377,16 +377,40 @@ TEST(GoEndToEnd, SingleLegalMoveIsSearchedToDepthFour) {
   EXPECT_EQ(bestmove_of(lines.back()), "h1g2");
 }
 
-TEST(GoEndToEnd, PositionWithoutMovesAnswersA1a1) {
-  engine_under_test engine;
-  for (const char* position : {
-           "position fen rnb1kbnr/pppp1ppp/8/4p3/5PPq/8/PPPPP2P/RNBQKBNR w KQkq - 1 3",  // checkmated
-           "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",                              // stalemated
-       }) {
-    engine.position(position);
-    const std::vector<std::string> lines = engine.go("go depth 6", 10000);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "bestmove a1a1") << position;
+// Without a legal move there is nothing to play: every kind of "go" answers
+// "bestmove (none)", which GUIs and python-chess read as "no move", never a move code.
+TEST(GoEndToEnd, PositionWithoutMovesAnswersNone) {
+  struct go_case {
+    const char* go;
+    const char* ender;  // sent once the search runs: "stop" for the searches that wait for it
+  };
+  const go_case cases[] = {
+      {"go depth 6", nullptr},
+      {"go movetime 200", nullptr},
+      {"go wtime 60000 btime 60000 winc 1000 binc 1000", nullptr},
+      {"go infinite", "stop"},
+      {"go ponder wtime 60000 btime 60000", "stop"},
+      {"go ponder wtime 60000 btime 60000", "ponderhit"},
+  };
+  for (const char* program : {"kelm", "kelm_dual"}) {
+    engine_under_test engine(program);
+    for (const char* position : {
+             "position fen rnb1kbnr/pppp1ppp/8/4p3/5PPq/8/PPPPP2P/RNBQKBNR w KQkq - 1 3",  // checkmated
+             "position fen 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",                              // stalemated
+         }) {
+      for (const go_case& c : cases) {
+        engine.position(position);
+        engine.send(c.go);
+        if (c.ender != nullptr) {
+          // The search is under way once "isready" has its answer; only then the ender.
+          ASSERT_TRUE(engine.ready()) << c.go;
+          engine.send(c.ender);
+        }
+        const std::vector<std::string> lines = engine.until_bestmove();
+        ASSERT_FALSE(lines.empty()) << c.go;
+        EXPECT_EQ(lines.back(), "bestmove (none)") << program << ", " << position << ", " << c.go;
+      }
+    }
   }
 }
 

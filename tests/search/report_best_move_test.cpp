@@ -86,8 +86,9 @@ TEST_F(BestMoveReport, PonderMoveOnlyWhenTheLineHasARealSecondMove) {
   EXPECT_NE(best_move_reply().find("\nbestmove e2e4\n"), std::string::npos);
   set_line(0, e2e4, move_null, 5, 0);
   EXPECT_NE(best_move_reply().find("\nbestmove e2e4\n"), std::string::npos);
+  // No move at all (mate or stalemate at the root): no move code, no ponder move.
   set_line(0, move_none, move_none, 0, 0);
-  EXPECT_NE(best_move_reply().find("\nbestmove a1a1\n"), std::string::npos);
+  EXPECT_NE(best_move_reply().find("\nbestmove (none)\n"), std::string::npos);
 }
 
 TEST_F(BestMoveReport, StatisticsAddUpBothThreads) {

@@ -57,7 +57,7 @@ constexpr int hang_ms = 8000;
 
 class OptionRanges : public ::testing::TestWithParam<spin_case> {};
 
-TEST(OptionRangesTable, CoversEverySpinOption) { EXPECT_EQ(spin_cases().size(), 2u * 24u); }
+TEST(OptionRangesTable, CoversEverySpinOption) { EXPECT_EQ(spin_cases().size(), 2u * 25u); }
 
 TEST_P(OptionRanges, EveryEdgeValueAnswersInTime) {
   const spin_case& row = GetParam();

@@ -2,9 +2,10 @@
 // The option registry: rows, case-insensitive lookup and the typed readers.
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <string>
+#include <vector>
 
+#include "shell/announced_options.h"
 #include "shell/options.h"
 
 namespace {
@@ -44,12 +45,14 @@ TEST_F(OptionRegistry, HoldsTheEnginesRowsThenTheExtensions) {
   // Announcement order: the unannounced rows sit between the announced ones.
   EXPECT_STREQ(option_table[29].name, "Kelm Exchange Bonus");
   EXPECT_STREQ(option_table[33].name, "Kelm History Threshold");
-  // The extensions follow the engine's own rows, all of them announced.
-  const char* const extensions[] = {"Threads", "Clear Hash", "SyzygyPath", "UCI_Chess960", "UCI_LimitStrength", "UCI_Elo"};
-  const int extension_count = int(std::size(extensions));
+  // The extensions follow the engine's own rows, all of them announced, in the order
+  // of the reply to "uci".
+  const std::vector<std::string> lines = kelm_test::announced_option_lines("kelm");
+  const int extension_count = int(lines.size()) - kelm_test::engine_option_line_count;
   for (int i = 0; i < extension_count; ++i) {
-    EXPECT_STREQ(option_table[34 + i].name, extensions[i]);
-    EXPECT_TRUE(option_table[34 + i].declared) << extensions[i];
+    const std::string name = kelm_test::option_line_name(lines[kelm_test::engine_option_line_count + i]);
+    EXPECT_EQ(option_table[34 + i].name, name);
+    EXPECT_TRUE(option_table[34 + i].declared) << name;
   }
   EXPECT_EQ(total, 34 + extension_count);
 }

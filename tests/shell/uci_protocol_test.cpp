@@ -5,64 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "shell/announced_options.h"
 #include "shell/identity.h"
 #include "shell/uci_session.h"
 
 namespace {
 
+using kelm_test::announced_option_lines;
+using kelm_test::engine_option_line_count;
 using kelm_test::reply_timeout_ms;
 using kelm_test::uci_session;
-
-// The announced options of both programs with their defaults, in announcement order.
-const std::vector<std::string> common_option_lines = {
-    "option name Hash type spin default 16 min 4 max 1024",
-    "option name Search Time type spin default 0 min 0 max 3600",
-    "option name Search Depth type spin default 0 min 0 max 20",
-    "option name Ponder type check default false",
-    "option name OwnBook type check default true",
-    "option name BookFile type string default performance.bin",
-    "option name Bitbases Path type string default c:/egbb/",
-    "option name Bitbases Cache Size type spin default 16 min 16 max 1024",
-    "option name MultiPV type spin default 1 min 1 max 10",
-    "option name NullMove Pruning type combo default Always var Always var Fail High var Never",
-    "option name NullMove Reduction type spin default 3 min 1 max 4",
-    "option name Verification Search type combo default Always var Always var Endgame var Never",
-    "option name Verification Reduction type spin default 5 min 1 max 6",
-    "option name History Pruning type check default true",
-    "option name History Threshold type spin default 70 min 0 max 100",
-    "option name Futility Pruning type check default true",
-    "option name Futility Margin type spin default 100 min 0 max 500",
-    "option name Extended Futility Margin type spin default 200 min 0 max 900",
-    "option name Delta Pruning type check default true",
-    "option name Delta Margin type spin default 50 min 0 max 500",
-    "option name Quiescence Check Plies type spin default 1 min 0 max 2",
-    "option name Material type spin default 100 min 0 max 400",
-    "option name Piece Activity type spin default 100 min 0 max 400",
-    "option name Piece Square Activity type spin default 100 min 0 max 400",
-    "option name King Safety type spin default 100 min 0 max 400",
-    "option name Pawn Structure type spin default 100 min 0 max 400",
-    "option name Passed Pawns type spin default 100 min 0 max 400",
-    "option name Kelm Lazy Eval type check default true",
-    "option name Kelm Lazy Eval Margin type spin default 200 min 0 max 900",
-    "option name Kelm King Safety type check default false",
-    "option name Kelm King Safety Margin type spin default 1700 min 500 max 3000",
-    "option name Kelm Extended History Pruning type check default false",
-    // The extensions after "Threads", which default_option_lines puts before them.
-    "option name Clear Hash type button",
-    "option name SyzygyPath type string default ",
-    "option name UCI_Chess960 type check default false",
-    "option name UCI_LimitStrength type check default false",
-    "option name UCI_Elo type spin default 2300 min 1000 max 2300",
-};
-
-// The engine's 32 announced options, then the extensions, first "Threads" at the
-// program's own count.
-std::vector<std::string> default_option_lines(const std::string& program) {
-  std::vector<std::string> lines = common_option_lines;
-  lines.insert(lines.begin() + 32, std::string("option name Threads type spin default ") +
-                                       (program == "kelm_dual" ? "2" : "1") + " min 1 max 64");
-  return lines;
-}
 
 std::vector<std::string> expected_uci_reply(const std::vector<std::string>& option_lines) {
   std::vector<std::string> reply = {std::string("id name ") + engine_identity,
@@ -101,7 +53,7 @@ TEST_P(UciProtocol, UciAnnouncesIdentityAndTheDeclaredOptionsInOrder) {
   skip_startup();
   const auto reply = session.uci();
   ASSERT_TRUE(reply);
-  EXPECT_EQ(*reply, expected_uci_reply(default_option_lines(GetParam())));
+  EXPECT_EQ(*reply, expected_uci_reply(announced_option_lines(GetParam())));
   // "isready" is answered at once and nothing else is printed.
   const auto before = session.lines_before_ready();
   ASSERT_TRUE(before);
@@ -117,14 +69,14 @@ TEST_P(UciProtocol, UciAnnouncesTheStoredValuesAfterSetoption) {
   // The search keeps ten lines, so a larger count is stored as ten.
   session.send("setoption name Kelm Lazy Eval Margin value 1000");
   session.send("setoption name threads value 12");
-  std::vector<std::string> options = default_option_lines(GetParam());
+  std::vector<std::string> options = announced_option_lines(GetParam());
   options[8] = "option name MultiPV type spin default 3 min 1 max 10";
   options[5] = "option name BookFile type string default c:/my books/main.bin";
   options[9] = "option name NullMove Pruning type combo default Fail High var Always var Fail High var Never";
   options[3] = "option name Ponder type check default YES";
   // Values outside the announced range are kept as sent.
   options[28] = "option name Kelm Lazy Eval Margin type spin default 1000 min 0 max 900";
-  options[32] = "option name Threads type spin default 12 min 1 max 64";
+  options[engine_option_line_count] = "option name Threads type spin default 12 min 1 max 64";
   const auto reply = session.uci();
   ASSERT_TRUE(reply);
   EXPECT_EQ(*reply, expected_uci_reply(options));
@@ -142,7 +94,7 @@ TEST_P(UciProtocol, UnannouncedOptionsAcceptSetoptionButStayUnannounced) {
   session.send("setoption name Kelm History Threshold value 12");
   const auto reply = session.uci();
   ASSERT_TRUE(reply);
-  EXPECT_EQ(*reply, expected_uci_reply(default_option_lines(GetParam())));
+  EXPECT_EQ(*reply, expected_uci_reply(announced_option_lines(GetParam())));
 }
 
 TEST_P(UciProtocol, UnknownOrRefusedLinesChangeNothingAndPrintNothing) {
@@ -158,7 +110,7 @@ TEST_P(UciProtocol, UnknownOrRefusedLinesChangeNothingAndPrintNothing) {
   EXPECT_TRUE(before->empty()) << "first unexpected line: " << before->front();
   const auto reply = session.uci();
   ASSERT_TRUE(reply);
-  EXPECT_EQ(*reply, expected_uci_reply(default_option_lines(GetParam())));
+  EXPECT_EQ(*reply, expected_uci_reply(announced_option_lines(GetParam())));
 }
 
 TEST_P(UciProtocol, CarriageReturnBeforeTheLineFeedIsNotPartOfTheCommand) {

@@ -11,6 +11,7 @@
 #include "match/referee.h"
 #include "match/uci_engine.h"
 #include "match/words.h"
+#include "search/wdl_model.h"
 
 bool game_end_is_fault(game_end end) {
   switch (end) {
@@ -64,24 +65,52 @@ void forfeit(game_record& game, game_end end, int engine, colour side, std::stri
 
 }  // namespace
 
-std::string eval_text(const std::string& info_line) {
+info_score info_score_parse(const std::string& info_line) {
   const std::vector<std::string> words = split_words(info_line);
-  std::string score, depth;
+  info_score score;
+  bool depth_seen = false;
   for (size_t i = 0; i + 1 < words.size(); ++i) {
-    if (words[i] == "depth" && depth.empty()) depth = words[i + 1];
-    if (words[i] != "score" || i + 2 >= words.size()) continue;
-    const int value = std::atoi(words[i + 2].c_str());
-    char text[32];
-    if (words[i + 1] == "cp") {
-      std::snprintf(text, sizeof text, "%+.2f", value / 100.0);
-      score = text;
-    } else if (words[i + 1] == "mate") {
-      std::snprintf(text, sizeof text, "%sM%d", value < 0 ? "-" : "+", value < 0 ? -value : value);
-      score = text;
+    if (words[i] == "depth" && !depth_seen) {
+      depth_seen = true;
+      score.depth = std::atoi(words[i + 1].c_str());
     }
+    if (words[i] != "score" || i + 2 >= words.size()) continue;
+    if (words[i + 1] != "cp" && words[i + 1] != "mate") continue;
+    score.present = true;
+    score.mate = words[i + 1] == "mate";
+    score.value = std::atoi(words[i + 2].c_str());
   }
-  if (score.empty()) return "";
-  return depth.empty() ? score : score + "/" + depth;
+  return score;
+}
+
+std::string eval_text(const info_score& score) {
+  if (!score.present) return "";
+  char text[32];
+  if (score.mate)
+    std::snprintf(text, sizeof text, "%sM%d", score.value < 0 ? "-" : "+", score.value < 0 ? -score.value : score.value);
+  else
+    std::snprintf(text, sizeof text, "%+.2f", score.value / 100.0);
+  return score.depth < 0 ? text : std::string(text) + "/" + std::to_string(score.depth);
+}
+
+std::string eval_text(const std::string& info_line) { return eval_text(info_score_parse(info_line)); }
+
+std::string game_score_lines(const game_record& game) {
+  // Faults end a game by something other than play: its result says nothing of its positions.
+  if (game_end_is_fault(game.end)) return "";
+  std::string text;
+  for (size_t i = 0; i < game.move_scores.size(); ++i) {
+    const move_score& entry = game.move_scores[i];
+    if (!entry.score.present) continue;
+    const int mover_result = entry.black_to_move ? -game.result : game.result;
+    char line[160];
+    std::snprintf(line, sizeof line, "%d\t%d\t%c\t%d\t%s\t%d\t%d\t%c\n", game.number,
+                  game.opening_plies + static_cast<int>(i), entry.black_to_move ? 'b' : 'w', entry.material,
+                  entry.score.mate ? "mate" : "cp", entry.score.value, entry.score.depth,
+                  mover_result > 0 ? 'W' : mover_result < 0 ? 'L' : 'D');
+    text += line;
+  }
+  return text;
 }
 
 game_record play_game(const match_config& config, const opening& start, int number, int white_engine) {
@@ -177,7 +206,7 @@ game_record play_game(const match_config& config, const opening& start, int numb
       break;
     }
     game.move_ms.push_back(reply.elapsed_ms);
-    game.move_evals.push_back(eval_text(reply.last_score_info));
+    game.move_scores.push_back({info_score_parse(reply.last_score_info), wdl_material(state->pos), side == black});
     if (reply.elapsed_ms > clock_ms[side] + config.time_tolerance_ms) {
       forfeit(game, game_end::time_forfeit, engine, side,
               "moved after " + std::to_string(reply.elapsed_ms) + " ms with " + std::to_string(clock_ms[side]) +

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 #include <thread>
+#include <utility>
 
 #include "match/pgn.h"
 
@@ -119,10 +120,13 @@ int run_match(const match_config& config, const std::vector<opening>& openings, 
     std::shuffle(order.begin(), order.end(), random);
   }
   FILE* pgn = nullptr;
-  if (!config.pgn_path.empty()) {
-    pgn = std::fopen(config.pgn_path.c_str(), "w");
-    if (!pgn) {
-      std::fprintf(stderr, "kelm_match: cannot write %s\n", config.pgn_path.c_str());
+  FILE* scores = nullptr;
+  for (auto [path, file] : {std::pair{&config.pgn_path, &pgn}, std::pair{&config.scores_path, &scores}}) {
+    if (path->empty()) continue;
+    *file = std::fopen(path->c_str(), "w");
+    if (!*file) {
+      std::fprintf(stderr, "kelm_match: cannot write %s\n", path->c_str());
+      if (pgn) std::fclose(pgn);  // the score file is opened second
       return 2;
     }
   }
@@ -147,6 +151,10 @@ int run_match(const match_config& config, const std::vector<opening>& openings, 
       if (pgn) {
         std::fputs(game_pgn(config, game).c_str(), pgn);
         std::fflush(pgn);
+      }
+      if (scores) {
+        std::fputs(game_score_lines(game).c_str(), scores);
+        std::fflush(scores);
       }
     }
   };

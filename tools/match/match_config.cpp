@@ -93,6 +93,8 @@ const char* match_usage_text() {
          "                         castling fields and castles (king takes rook) by the Chess960 rules\n"
          "  --shuffle SEED         play the openings in an order shuffled by SEED\n"
          "  --pgn FILE             write every game to FILE\n"
+         "  --scores FILE          write each engine move's reported score, the material and the\n"
+         "                         game's result to FILE, one tab-separated line per move\n"
          "  --verbose              echo the protocol traffic to standard error\n"
          "  --odd-lines P          between moves, with chance P (0..1) per move, send an engine lines a\n"
          "                         GUI may send at odd times and check its replies (default 0: none)\n"
@@ -185,6 +187,8 @@ bool match_config_parse(int argc, const char* const* argv, match_config& config,
       config.shuffle_seed = static_cast<uint64_t>(n);
     } else if (arg == "--pgn") {
       if (!next_value(config.pgn_path)) return false;
+    } else if (arg == "--scores") {
+      if (!next_value(config.scores_path)) return false;
     } else if (arg == "--verbose") {
       config.verbose = true;
     } else if (arg == "--odd-lines") {

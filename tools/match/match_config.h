@@ -35,6 +35,7 @@ struct match_config {
   bool chess960 = false;
   uint64_t shuffle_seed = 0;        // 0: openings in file order
   std::string pgn_path;             // empty: no PGN
+  std::string scores_path;          // empty: no score file (game_score_lines)
   bool verbose = false;             // print the protocol traffic to standard error
   // Lines a GUI may send at odd times ("isready", "stop", "ponderhit", "ucinewgame",
   // "setoption", "go ponder" then "ponderhit"), sent to an engine between moves with

@@ -88,7 +88,7 @@ std::string game_pgn(const match_config& config, const game_record& game) {
     word(game.san[i]);
     const int engine_move = static_cast<int>(i) - game.opening_plies;
     if (engine_move >= 0 && engine_move < static_cast<int>(game.move_ms.size())) {
-      const std::string& eval = game.move_evals[engine_move];
+      const std::string eval = eval_text(game.move_scores[engine_move].score);
       word(std::string("{") + (eval.empty() ? "" : eval + " ") + seconds_text(game.move_ms[engine_move]) + "s}");
       // After a comment the next black move carries its number again.
       if (!black_to_move && i + 1 < game.san.size()) word(std::to_string(fullmove) + "...");
