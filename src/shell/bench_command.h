@@ -23,9 +23,9 @@ constexpr int bench_default_depth = 8;
 bool bench_depth_read(int argc, char** argv, int& depth);
 
 // Prepares the engine (no book, no bitbases, the default options but "Threads" =
-// `threads`), searches every position to `depth` and prints one line per position;
-// false when the engine's streams could not be redirected.
-bool bench_run(int depth, int threads, bench_totals& totals);
+// `threads` and "MultiPV" = `lines`), searches every position to `depth` and prints
+// one line per position; false when the engine's streams could not be redirected.
+bool bench_run(int depth, int threads, int lines, bench_totals& totals);
 
 // "kelm bench [depth]": the bench, ending with the lines "Nodes: <n>" and "NPS: <n>"
 // that testing frameworks read. Returns the program's exit status.

@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
                "usage: kelm_bench perft [--chess960] <depth> <fen|startpos>\n"
                "       kelm_bench divide [--chess960] <depth> <fen|startpos>\n"
                "       kelm_bench eval <fen>\n"
-               "       kelm_bench bench [depth [threads]]\n");
+               "       kelm_bench bench [depth [threads [lines]]]\n");
   return 2;
 }
