@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "search/report.h"
-#include "search/search_limits.h"
-#include "search/thread_records.h"
-#include "shell/startup.h"
+#include "search/report_fixture.h"
 
 namespace {
 
@@ -20,37 +17,11 @@ constexpr move d2d4 = 11 << 6 | 27;
 constexpr move g1f3 = 6 << 6 | 21;
 constexpr move c2c4 = 10 << 6 | 26;
 
-class ReportRows : public ::testing::Test {
+class ReportRows : public ReportFixture {
  protected:
-  static void SetUpTestSuite() {
-    static_tables_build();
-    thread_records_make(2);
-  }
-  void SetUp() override {
-    saved_multipv_ = current_limits.multipv;
-    current_limits.multipv = 2;
-    search_progress_reset();
-    report_rows_clear();
-  }
-  void TearDown() override {
-    current_limits.multipv = saved_multipv_;
-    report_rows_clear();
-  }
-
   // Records line k of thread t and returns the rows it printed, as "move depth value".
   static std::vector<std::string> record(int t, int k, int depth, move m, int value) {
-    thread_context& context = *thread_contexts[t];
-    context.progress.multipv_index = k;
-    root_line& line = context.lines[k];
-    line.move = m;
-    line.value = value;
-    line.bound = 3;
-    line.depth = depth;
-    line.pv[0] = m;
-    line.pv[1] = 0;
-    testing::internal::CaptureStdout();
-    report_line(context);
-    std::istringstream printed(testing::internal::GetCapturedStdout());
+    std::istringstream printed(record_line(t, k, depth, m, value));
     std::vector<std::string> rows;
     for (std::string text; std::getline(printed, text);) {
       std::istringstream words(text);
@@ -71,7 +42,6 @@ class ReportRows : public ::testing::Test {
     record(t, 1, depth, b, 20);
     return record(t, 2, depth, c, 10);
   }
-  int saved_multipv_ = 0;
 };
 
 using rows = std::vector<std::string>;
