@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What more search threads buy, side by side in one run: "kelm_bench bench DEPTH T
-# LINES" for every thread count T in turn (1, 2, 4, 8, 1, 2, ...), then for each count the
-# median speed of all threads together (nodes per second over the whole bench) and
-# the median time to the fixed depth (until one thread has finished it) summed over
-# the bench positions, each with its ratio to one thread, and the same two ratios as
-# geometric means over the positions (which no single position whose search happens
-# to explode can dominate). The one-thread signature is printed with it. LINES is the
-# number of principal variations ("MultiPV", default 1); with several, the fixed depth
-# is reached when one thread has finished every line at it. Then, with kelm from the
-# same directory at the largest count: the processor time an idle engine uses over
-# ten seconds, and the time from "stop" to "bestmove" of infinite searches.
+# LINES" for every thread count T in turn (1, 2, 4, 8, 1, 2, ...), then for each
+# count the median speed of all threads together (nodes per second over the whole
+# bench) and the median time to the fixed depth (until one thread has finished it)
+# summed over the bench positions, each with its ratio to one thread, and the same
+# two ratios as geometric means over the positions (which no single position whose
+# search happens to explode can dominate). The one-thread signature is printed with
+# it. LINES is the number of principal variations ("MultiPV", default 1); with
+# several, a thread has finished the depth when it has finished every line at it.
+# Then, with kelm from the same directory at the largest count: the processor time
+# an idle engine uses over ten seconds, and the time from "stop" to "bestmove" of
+# infinite searches.
 # BUILD is a build directory or a kelm_bench program (default build).
 # Usage: tools/bench/threads.sh [-n RUNS] [-d DEPTH] [-t "1 2 4 8"] [-m LINES] [BUILD]
 # Exit status: 0, or 2 on bad use or a failed run.
