@@ -56,15 +56,21 @@ void driver_prepare(thread_context& context) {
   search_prepare(context.root.list, context.pos, context);
 }
 
-// A helper thread deepens without lines of its own and stops only when told to.
+// A helper deepens as the main thread does, through every line in turn, so that the
+// extra cores help all the lines the GUI is shown; it applies no limit and stops
+// only when told to.
 void driver_iterate_helper(thread_context& context) {
-  context.progress.multipv_index = 0;
+  // Helpers never search for a strength level: their lines are the GUI's.
+  const int last_line = std::max(current_limits.multipv, 0);
   for (int depth = 1; depth <= max_iteration_depth; ++depth) {
-    context.progress.iteration_depth = depth;
-    context.control.may_stop = true;
-    copy_root_position(context);
-    search_root(context.root.list, context.pos, depth, depth <= 1, context);
-    search_figures_update(context);
+    for (int k = 0; k <= last_line; ++k) {
+      context.progress.multipv_index = k;
+      context.progress.iteration_depth = depth;
+      context.control.may_stop = true;
+      copy_root_position(context);
+      search_root(context.root.list, context.pos, depth, depth <= 1, context);
+      search_figures_update(context);
+    }
     context.control.shared.completed_depth.store(depth, std::memory_order_relaxed);
   }
 }

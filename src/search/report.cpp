@@ -18,15 +18,17 @@
 
 namespace {
 
-// Row recorded by the pass of a secondary line (multipv index above 0), so that a
-// better line found later in the same pass replaces it instead of pushing out a
-// line of an earlier pass. -1 before the first record of the pass.
-struct secondary_pass {
+// How far on the search is whose rows are shown: the iteration depth, the line and
+// the value of the last record accepted. A thread's record is shown when its search
+// is as far on or further: deeper, or as deep and at a later line, or at the same line
+// with a greater value. With one line that is the deeper line, or the better one at
+// equal depth; with several, every row shown comes from one thread's search.
+struct shown_search {
   int depth = 0;
-  int index = 0;
-  int row = -1;
+  int line = 0;
+  int value = 0;
 };
-secondary_pass current_pass;
+shown_search shown;
 
 // The variation as coordinate moves separated by blanks, cut to the row's capacity.
 void pv_text(const uint16_t* pv, char* text, std::size_t capacity) {
@@ -50,22 +52,54 @@ int mate_distance(int value) {
   return 0;
 }
 
-void row_remove(int row, int last) {
-  for (int j = row; j < last; ++j) report_rows[j] = report_rows[j + 1];
+void row_fill(report_row& row, const root_line& line, const thread_context& context) {
+  row.mate = mate_distance(line.value);
+  row.depth = line.depth;
+  row.seldepth = context.progress.seldepth;
+  row.value = line.value;
+  row.time = context.progress.elapsed * 1000.0;
+  row.nodes = search_nodes_total(context);
+  pv_text(line.pv, row.text, sizeof row.text);
+  row.move = line.move;
 }
 
-// Where line L of multipv index k goes among rows 0..k: before the first row of a
-// smaller value, rows below moving down, or at row k.
-int row_insert(int k, int value) {
-  int row = k;
-  for (int j = 0; j < k; ++j) {
-    if (report_rows[j].value < value) {
-      row = j;
-      break;
-    }
+// Inserts `row` among the first `count` of `rows` (best first): before the first row
+// of a smaller value, so that equal values keep the order they came in.
+void row_insert(report_row* rows, int count, const report_row& row) {
+  int j = count;
+  while (j > 0 && rows[j - 1].value < row.value) {
+    rows[j] = rows[j - 1];
+    --j;
   }
-  for (int j = k; j > row; --j) report_rows[j] = report_rows[j - 1];
-  return row;
+  rows[j] = row;
+}
+
+bool rows_hold_move(const report_row* rows, int count, uint16_t m) {
+  for (int j = 0; j < count; ++j)
+    if (rows[j].move == m) return true;
+  return false;
+}
+
+// The first line of a new iteration: the rows of the finished one, best first, keep
+// standing for the lines until these are searched again.
+void rows_iteration_finished(thread_context& context, int last) {
+  int count = 0;
+  for (int j = 0; j <= last; ++j)
+    if (context.line_rows[j].move != move_none) row_insert(context.finished_rows, count++, context.line_rows[j]);
+  for (int j = count; j <= last; ++j) context.finished_rows[j] = report_row{};
+}
+
+// The rows of the thread's search while it searches line k: lines 0..k of this
+// iteration by value, then the rows of the last finished iteration whose moves these
+// do not show, so that every row names another root move.
+void rows_show(const thread_context& context, int k, int last) {
+  int count = 0;
+  for (int j = 0; j <= k; ++j) row_insert(report_rows, count++, context.line_rows[j]);
+  for (int j = 0; j <= last && count <= last; ++j) {
+    const report_row& row = context.finished_rows[j];
+    if (row.move != move_none && !rows_hold_move(report_rows, count, row.move)) report_rows[count++] = row;
+  }
+  for (int j = count; j <= last; ++j) report_rows[j] = report_row{};
 }
 
 void row_print(int j, int bound) {
@@ -94,45 +128,35 @@ void row_print(int j, int bound) {
 
 void report_rows_clear() {
   for (report_row& row : report_rows) row = report_row{};
-  current_pass = secondary_pass{};
+  shown = shown_search{};
+  for (int t = 0; t < search_thread_count; ++t) {
+    thread_context& context = *thread_contexts[t];
+    for (report_row& row : context.line_rows) row = report_row{};
+    for (report_row& row : context.finished_rows) row = report_row{};
+  }
 }
 
 void report_line(thread_context& context) {
   search_figures_update(context);
-  std::lock_guard<std::mutex> guard(report_lock);
-  const search_progress& progress = context.progress;
-  const int k = progress.multipv_index;
+  const int k = context.progress.multipv_index;
   const root_line& line = context.lines[k];
-
-  bool accepted;
-  if (k == 0) {
-    accepted = line.depth > report_rows[0].depth ||
-               (line.depth == report_rows[0].depth && line.value > report_rows[0].value);
-  } else {
-    // Secondary lines of the iteration whose first line is shown.
-    accepted = line.depth >= report_rows[0].depth;
+  // Lines searched beyond the GUI's count (a strength level's choice) are not shown.
+  const int last = current_limits.multipv;
+  const bool shown_line = k <= last;
+  if (shown_line) {
+    // The thread's own rows need no lock: no other thread writes them.
+    if (k == 0 && last > 0 && line.depth > context.line_rows[0].depth) rows_iteration_finished(context, last);
+    row_fill(context.line_rows[k], line, context);
   }
 
+  std::lock_guard<std::mutex> guard(report_lock);
+  const bool accepted =
+      shown_line && (line.depth > shown.depth ||
+                     (line.depth == shown.depth && (k > shown.line || (k == shown.line && line.value > shown.value))));
   if (accepted) {
-    int row = 0;
-    if (k > 0) {
-      if (current_pass.row >= 0 && current_pass.depth == line.depth && current_pass.index == k)
-        row_remove(current_pass.row, k);
-      row = row_insert(k, line.value);
-      current_pass = {line.depth, k, row};
-    }
-    report_row& target = report_rows[row];
-    target.mate = mate_distance(line.value);
-    target.depth = line.depth;
-    target.seldepth = progress.seldepth;
-    target.value = line.value;
-    target.time = progress.elapsed * 1000.0;
-    target.nodes = search_nodes_total(context);
-    pv_text(line.pv, target.text, sizeof target.text);
-
-    // Lines searched beyond the GUI's count (a strength level's choice) are not shown.
-    const int last = current_limits.multipv;
-    if (k <= last && (line.depth >= 2 || k == last))
+    shown = {line.depth, k, line.value};
+    rows_show(context, k, last);
+    if (line.depth >= 2 || k == last)
       for (int j = 0; j <= last; ++j) row_print(j, line.bound);
   }
 

@@ -105,6 +105,17 @@ struct root_line {
   uint16_t pv[pv_capacity];  // ended by 0; the first move is the root move
 };
 
+struct report_row {
+  int mate;  // 0, or the mate distance in moves (negative when mated)
+  int depth;
+  int seldepth;
+  int value;     // centipawns
+  double time;   // milliseconds
+  int64_t nodes;
+  char text[report_text_capacity];  // principal variation in coordinate notation
+  uint16_t move;                    // the line's root move; 0 in a row never filled
+};
+
 struct thread_context {
   int number;    // 0 for the main thread, which alone reads input, reports and applies limits
   position pos;  // the thread's own copy of the root position
@@ -123,16 +134,11 @@ struct thread_context {
   int check_floor;
   bool defers_busy;  // marks its positions and defers others' (busy_nodes.h)
   eval_tables eval;  // material, pawn and evaluation caches
-};
-
-struct report_row {
-  int mate;  // 0, or the mate distance in moves (negative when mated)
-  int depth;
-  int seldepth;
-  int value;     // centipawns
-  double time;   // milliseconds
-  int64_t nodes;
-  char text[report_text_capacity];  // principal variation in coordinate notation
+  // The rows this thread's own search would show (report.cpp): the row of each line as
+  // last recorded, and the rows of the last iteration it finished, best first, which
+  // stand in for the lines not yet searched again.
+  report_row line_rows[max_multipv_lines];
+  report_row finished_rows[max_multipv_lines];
 };
 
 // One record per search thread, by thread number (0 = main thread); the first

@@ -63,13 +63,14 @@ bool bench_depth_read(int argc, char** argv, int& depth) {
   return true;
 }
 
-bool bench_run(int depth, int threads, bench_totals& totals) {
+bool bench_run(int depth, int threads, int lines, bench_totals& totals) {
   // A reader that goes away is a write error to report, not a silent death by SIGPIPE.
   std::signal(SIGPIPE, SIG_IGN);
   options_load_defaults();
   // The book and the bitbases stay out: the signature depends on the search alone.
   option_store_value("OwnBook", "false");
   option_store_value("Threads", std::to_string(threads).c_str());
+  option_store_value("MultiPV", std::to_string(lines).c_str());
   static_tables_build();
   engine_prepare_once();
 
@@ -122,7 +123,7 @@ int bench_command_main(int argc, char** argv, int threads) {
   int depth = bench_default_depth;
   if (!bench_depth_read(argc, argv, depth)) return 2;
   bench_totals totals{};
-  if (!bench_run(depth, threads, totals)) return 1;
+  if (!bench_run(depth, threads, 1, totals)) return 1;
   // Testing frameworks read upwards from the end and take the first node count and
   // speed they meet: these two lines come last.
   std::printf("Nodes: %" PRId64 "\n", totals.nodes);

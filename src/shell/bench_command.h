@@ -23,10 +23,10 @@ constexpr int bench_default_depth = 8;
 bool bench_depth_read(int argc, char** argv, int& depth);
 
 // Prepares the engine (no book, no bitbases, the default options but "Threads" =
-// `threads`), searches every position to `depth` and prints one line per position;
-// false, with a message on standard error, when the engine's streams could not be
-// redirected or standard output cannot be written.
-bool bench_run(int depth, int threads, bench_totals& totals);
+// `threads` and "MultiPV" = `lines`), searches every position to `depth` and prints
+// one line per position; false, with a message on standard error, when the engine's
+// streams could not be redirected or standard output cannot be written.
+bool bench_run(int depth, int threads, int lines, bench_totals& totals);
 
 // "kelm bench [depth]": the bench with the program's default number of threads, ending
 // with the lines "Nodes: <n>" and "NPS: <n>" that testing frameworks read. Returns the

@@ -42,11 +42,11 @@ void search_poll(thread_context& context) {
   const search_limits& lim = current_limits;
   root_state& state = context.root.state;
   if (lim.depth_is_limited && state.depth > lim.depth_limit) state.stop_soon = true;
-  // A helper that has finished the limit's depth has the answer. In won endings the
-  // helpers soon reach mate scores, and with them in the table the main thread's own
-  // iteration at the limit can take a thousand times longer than it takes alone.
-  // Several lines are the main thread's alone.
-  if (lim.depth_is_limited && lim.multipv == 0 && helpers_completed_depth() >= lim.depth_limit)
+  // A helper that has finished every line at the limit's depth has the answer. In won
+  // endings the helpers soon reach mate scores, and with them in the table the main
+  // thread's own iteration at the limit can take a thousand times longer than it
+  // takes alone.
+  if (lim.depth_is_limited && helpers_completed_depth() >= lim.depth_limit)
     state.stop_soon = true;
   if (lim.nodes_are_limited && nodes >= lim.node_limit) state.stop_soon = true;
   if (lim.time_is_limited) {

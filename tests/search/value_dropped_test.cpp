@@ -4,56 +4,26 @@
 // with MultiPV the secondary lines as well.
 #include <gtest/gtest.h>
 
-#include "search/report.h"
-#include "search/search_limits.h"
-#include "search/thread_records.h"
-#include "shell/startup.h"
+#include "search/report_fixture.h"
 
 namespace {
 
 constexpr move e2e4 = 12 << 6 | 28;
 
-class ValueDropped : public ::testing::Test {
+class ValueDropped : public ReportFixture {
  protected:
-  static void SetUpTestSuite() {
-    static_tables_build();
-    thread_records_make(2);
-  }
-  void SetUp() override {
-    saved_multipv_ = current_limits.multipv;
-    current_limits.multipv = 2;
-    search_progress_reset();
-    report_rows_clear();
-  }
-  void TearDown() override {
-    current_limits.multipv = saved_multipv_;
-    report_rows_clear();
-  }
-
   // Records line k of the main thread with the given depth and value; returns the flag.
   static bool after_line(int k, int depth, int value, int last_value, bool dropped_before) {
-    thread_context& context = *thread_contexts[0];
-    root_state& state = context.root.state;
+    root_state& state = thread_contexts[0]->root.state;
     state.last_value = last_value;
     state.value_dropped = dropped_before;
     state.easy_move = true;
-    context.progress.multipv_index = k;
-    root_line& line = context.lines[k];
-    line.move = e2e4;
-    line.value = value;
-    line.bound = 3;
-    line.depth = depth;
-    line.pv[0] = e2e4;
-    line.pv[1] = 0;
-    testing::internal::CaptureStdout();
-    report_line(*thread_contexts[0]);
-    testing::internal::GetCapturedStdout();
+    record_line(0, k, depth, e2e4, value);
     if (depth >= 2 && state.value_dropped) {
       EXPECT_FALSE(state.easy_move) << "a falling value is no easy move";
     }
     return state.value_dropped;
   }
-  int saved_multipv_ = 0;
 };
 
 TEST_F(ValueDropped, AnyLineFiftyBelowTheLastValueSetsIt) {
@@ -79,17 +49,7 @@ TEST_F(ValueDropped, OnlyTheMainThreadKeepsIt) {
   thread_context& helper = *thread_contexts[1];
   helper.root.state.last_value = 100;
   helper.root.state.value_dropped = false;
-  helper.progress.multipv_index = 0;
-  root_line& line = helper.lines[0];
-  line = root_line{};
-  line.move = e2e4;
-  line.value = -300;
-  line.bound = 3;
-  line.depth = 6;
-  line.pv[0] = e2e4;
-  testing::internal::CaptureStdout();
-  report_line(*thread_contexts[1]);
-  testing::internal::GetCapturedStdout();
+  record_line(1, 0, 6, e2e4, -300);
   EXPECT_FALSE(helper.root.state.value_dropped);
 }
 

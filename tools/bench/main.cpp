@@ -18,6 +18,6 @@ int main(int argc, char** argv) {
                "       kelm_bench divide [--chess960] <depth> <fen|startpos>\n"
                "       kelm_bench eval <fen|startpos>\n"
                "       kelm_bench eval --speed [rounds]\n"
-               "       kelm_bench bench [depth [threads]]\n");
+               "       kelm_bench bench [depth [threads [lines]]]\n");
   return 2;
 }

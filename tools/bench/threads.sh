@@ -1,33 +1,39 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What more search threads buy, side by side in one run: "kelm_bench bench DEPTH T"
-# for every thread count T in turn (1, 2, 4, 8, 1, 2, ...), then for each count the
-# median speed of all threads together (nodes per second over the whole bench) and
-# the median time to the fixed depth (until one thread has finished it) summed over
-# the bench positions, each with its ratio to one thread, and the same two ratios as
-# geometric means over the positions (which no single position whose search happens
-# to explode can dominate). The one-thread signature is printed with it. Then, with kelm from the
-# same directory at the largest count: the processor time an idle engine uses over
-# ten seconds, and the time from "stop" to "bestmove" of infinite searches.
+# What more search threads buy, side by side in one run: "kelm_bench bench DEPTH T
+# LINES" for every thread count T in turn (1, 2, 4, 8, 1, 2, ...), then for each
+# count the median speed of all threads together (nodes per second over the whole
+# bench) and the median time to the fixed depth (until one thread has finished it)
+# summed over the bench positions, each with its ratio to one thread, and the same
+# two ratios as geometric means over the positions (which no single position whose
+# search happens to explode can dominate). The one-thread signature is printed with
+# it. LINES is the number of principal variations ("MultiPV", default 1); with
+# several, a thread has finished the depth when it has finished every line at it.
+# Then, with kelm from the same directory at the largest count: the processor time
+# an idle engine uses over ten seconds, and the time from "stop" to "bestmove" of
+# infinite searches.
 # BUILD is a build directory or a kelm_bench program (default build).
-# Usage: tools/bench/threads.sh [-n RUNS] [-d DEPTH] [-t "1 2 4 8"] [BUILD]
+# Usage: tools/bench/threads.sh [-n RUNS] [-d DEPTH] [-t "1 2 4 8"] [-m LINES] [BUILD]
 # Exit status: 0, or 2 on bad use or a failed run.
 set -euo pipefail
 
 runs=3
 depth=10
 counts="1 2 4 8"
-while getopts "n:d:t:" opt; do
+lines=1
+while getopts "n:d:t:m:" opt; do
   case $opt in
     n) runs=$OPTARG ;;
     d) depth=$OPTARG ;;
     t) counts=$OPTARG ;;
+    m) lines=$OPTARG ;;
     *) exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-if [ $# -gt 1 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]] || ! [[ $depth =~ ^[1-9][0-9]*$ ]]; then
-  echo "usage: threads.sh [-n RUNS] [-d DEPTH] [-t \"1 2 4 8\"] [BUILD]" >&2
+if [ $# -gt 1 ] || ! [[ $runs =~ ^[1-9][0-9]*$ ]] || ! [[ $depth =~ ^[1-9][0-9]*$ ]] ||
+  ! [[ $lines =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: threads.sh [-n RUNS] [-d DEPTH] [-t \"1 2 4 8\"] [-m LINES] [BUILD]" >&2
   exit 2
 fi
 build=${1:-build}
@@ -44,11 +50,11 @@ median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-echo "kelm_bench bench $depth T, $runs runs, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "kelm_bench bench $depth T $lines, $runs runs, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for ((run = 1; run <= runs; ++run)); do
   for t in "${count_list[@]}"; do
     out=$work/run$run.t$t
-    "$program" bench "$depth" "$t" >"$out" || { echo "threads.sh: bench with $t threads failed" >&2; exit 2; }
+    "$program" bench "$depth" "$t" "$lines" >"$out" || { echo "threads.sh: bench with $t threads failed" >&2; exit 2; }
     printf 'run %d  threads %2d  nodes %11s  nps %10s  seconds %8s  stop wait ms %s\n' "$run" "$t" \
       "$(awk '$1 == "nodes" { print $2 }' "$out")" "$(awk '$1 == "nps" { print $2 }' "$out")" \
       "$(awk '$1 == "seconds" { print $2 }' "$out")" "$(awk '$1 == "wait" { print $(NF - 2), $(NF - 1), $NF }' "$out")"
@@ -109,6 +115,7 @@ to_engine() { echo "$1" >&"${KELM[1]}"; }
 wait_for() { local line; while read -r line <&"${KELM[0]}"; do [[ $line == "$1"* ]] && return 0; done; return 1; }
 to_engine "setoption name Threads value $most"
 to_engine "setoption name OwnBook value false"
+to_engine "setoption name MultiPV value $lines"
 to_engine "isready"
 wait_for readyok
 to_engine "position startpos moves e2e4 e7e5 g1f3 b8c6"
