@@ -3,6 +3,7 @@
 
 #include <gtb-probe.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -20,7 +21,10 @@ constexpr int wdl_cache_fraction = 32;
 std::mutex gaviota_lock;
 const char** table_paths = nullptr;
 bool tables_ready = false;
-int most_men = 0;  // the largest ending with at least one table loaded
+// The largest ending with at least one table loaded, 0 while none is. Written under
+// the lock; read before it too, so that the many probes of endings larger than every
+// table (four men against a three-men set) never queue for the lock.
+std::atomic<int> most_men{0};
 
 uint64_t stat_of(const long unsigned int (&words)[2]) {
   return static_cast<uint64_t>(words[0] & 0xFFFFFFFFUL) | static_cast<uint64_t>(words[1] & 0xFFFFFFFFUL) << 32;
@@ -89,6 +93,7 @@ bool mate_distance_sound(unsigned plies, bool side_to_move_wins) {
 }
 
 void release_locked() {
+  most_men.store(0, std::memory_order_relaxed);
   if (tables_ready) {
     tbcache_done();
     tb_done();
@@ -134,10 +139,11 @@ bool gaviota_load(const std::vector<std::string>& directories, int scheme, std::
   damaged_count = 0;
   // Availability bits, two per size from three men up: some tables, all tables.
   const unsigned available = tables_ready ? tb_availability() : 0;
-  most_men = 0;
+  int largest = 0;
   for (int men = 3; men <= 5; ++men) {
-    if ((available >> (2 * (men - 3)) & 3) != 0) most_men = men;
+    if ((available >> (2 * (men - 3)) & 3) != 0) largest = men;
   }
+  most_men.store(largest, std::memory_order_relaxed);
   return available != 0;
 }
 
@@ -161,12 +167,13 @@ bool gaviota_probe(const probe_position& pos, int& score) {
     pieces[c][counts[c]++] = piece_of_kind[pos.kind[i]];
   }
 
+  // Asking about an ending larger than every table costs as much as a real probe.
+  if (pos.count + 2 > most_men.load(std::memory_order_relaxed)) return false;
   unsigned info = tb_UNKNOWN;
   unsigned plies = 0;
   {
     std::lock_guard<std::mutex> hold(gaviota_lock);
-    // Asking about an ending larger than every table costs as much as a real probe.
-    if (!tables_ready || pos.count + 2 > most_men) return false;
+    if (!tables_ready || pos.count + 2 > most_men.load(std::memory_order_relaxed)) return false;
     const uint32_t ending = ending_of(pos);
     if (ending_damaged(ending)) return false;
     const unsigned to_move = pos.side == 0 ? tb_WHITE_TO_MOVE : tb_BLACK_TO_MOVE;
