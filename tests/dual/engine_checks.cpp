@@ -3,14 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace dual_test {
 
 using kelm_test::starts_with;
-
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 int count_starting(const std::vector<std::string>& lines, const std::string& prefix) {
   int n = 0;

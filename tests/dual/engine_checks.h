@@ -13,8 +13,6 @@ namespace dual_test {
 inline constexpr char middlegame[] =
     "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7";
 
-void pause_ms(int ms);
-
 // The number of lines that start with `prefix`.
 int count_starting(const std::vector<std::string>& lines, const std::string& prefix);
 

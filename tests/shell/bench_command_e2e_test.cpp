@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/deadlines.h"
 #include "support/paths.h"
 
 namespace {
 
-constexpr int bench_ms = 120000;
+constexpr int bench_ms = 120000 * kelm_test::time_scale;
 
 struct run_result {
   std::optional<int> status;
@@ -66,9 +67,9 @@ TEST(BenchCommand, BadDepthIsRefusedAndOtherArgumentsStartTheProtocol) {
 
   child_process engine(kelm_test::build_dir() + "/kelm", {"--help"});
   engine.send("uci");
-  EXPECT_TRUE(engine.read_until_prefix("uciok", 10000));
+  EXPECT_TRUE(engine.read_until_prefix("uciok", kelm_test::reply_ms));
   engine.send("quit");
-  EXPECT_EQ(engine.wait_exit(10000), 0);
+  EXPECT_EQ(engine.wait_exit(kelm_test::reply_ms), 0);
 }
 
 }  // namespace
