@@ -22,6 +22,10 @@ void expect_one_legal_answer(const std::vector<std::string>& lines, const std::s
 // The final statistics line, sent just before "bestmove"; empty when there is none.
 std::string final_statistics(const std::vector<std::string>& lines);
 
+// Runs "go infinite" until the second search thread has used `ticks` more processor
+// ticks than it had before, then "stop": one legal best move, every line checked.
+void expect_second_thread_searches_until_stop(kelm_test::engine_under_test& engine, long ticks);
+
 // Ends the session and checks that it ended cleanly (a sanitizer report would not).
 void expect_clean_quit(kelm_test::engine_under_test& engine);
 

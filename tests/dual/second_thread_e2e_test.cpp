@@ -59,20 +59,10 @@ TEST(SecondThread, EverySearchOfALongSeriesIsAnswered) {
 // best move, and from then on both threads wait: the second one has stopped as well.
 TEST(SecondThread, StopEndsBothThreadsOfAnInfiniteSearch) {
   engine_under_test engine("kelm_dual");
-  const pid_t pid = kelm_test::engine_child_pid();
-  const long asleep = helper_ticks(pid, 1);
-  ASSERT_GE(asleep, 0) << "second search thread not found";
   engine.position(middlegame);
-  engine.send("go infinite");
   // Five ticks are 50 ms of search, far more than waking up costs.
-  std::vector<std::string> lines;
-  EXPECT_TRUE(engine.read_until_true([&] { return helper_ticks(pid, 1) - asleep >= 5; }, lines))
-      << "the second thread is not searching";
-  engine.send("stop");
-  const std::vector<std::string> rest = engine.until_bestmove(reply_ms);
-  lines.insert(lines.end(), rest.begin(), rest.end());
-  expect_one_legal_answer(lines, engine.position_line());
-  EXPECT_EQ(idle_fault(pid), "") << "after bestmove";
+  ASSERT_NO_FATAL_FAILURE(dual_test::expect_second_thread_searches_until_stop(engine, 5));
+  EXPECT_EQ(idle_fault(kelm_test::engine_child_pid()), "") << "after bestmove";
 
   // Both threads are idle again: the next search runs normally.
   expect_one_legal_answer(engine.go("go depth 4"), engine.position_line());
@@ -194,18 +184,8 @@ TEST(SecondThread, BookMoveLeavesTheSecondThreadAsleep) {
   engine.send("setoption name BookFile value " + book);
   ASSERT_TRUE(engine.ready());
   const pid_t pid = kelm_test::engine_child_pid();
-  const long before_search = helper_ticks(pid, 1);
-  ASSERT_GE(before_search, 0) << "second search thread not found";
-
   engine.position("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  engine.send("go infinite");
-  std::vector<std::string> searched;
-  EXPECT_TRUE(engine.read_until_true([&] { return helper_ticks(pid, 1) - before_search >= 3; }, searched))
-      << "a real search did not wake the second thread";
-  engine.send("stop");
-  const std::vector<std::string> rest = engine.until_bestmove(reply_ms);
-  searched.insert(searched.end(), rest.begin(), rest.end());
-  expect_one_legal_answer(searched, engine.position_line());
+  ASSERT_NO_FATAL_FAILURE(dual_test::expect_second_thread_searches_until_stop(engine, 3));
   ASSERT_EQ(idle_fault(pid), "") << "after the search";
   const long after_search = helper_ticks(pid, 1);
 
