@@ -64,8 +64,10 @@ class UciBitbases : public ::testing::TestWithParam<const char*> {
     if (!command.empty()) engine_->send(command);
     engine_->send("isready");
     r.ready = engine_->read_until_prefix("readyok", reply_ms, &r.lines).has_value();
-    if (!r.ready) engine_->kill_now();
-    if (r.ready) r.lines.pop_back();
+    if (r.ready)
+      r.lines.pop_back();
+    else
+      engine_->kill_now();
     return r;
   }
   // The start-up lines, read up to a "readyok" so that none is taken for a reply later.
