@@ -27,19 +27,26 @@ using kelm_test::info_field;
 using kelm_test::reply_ms;
 using kelm_test::starts_with;
 
+// The main thread's line at the end of depth 7 counts its own nodes; the statistics
+// that follow count both threads'. Which thread finishes depth 7 first is up to the
+// scheduler: when the second one does, the main thread never reports the depth, so
+// the search is repeated, afresh, until the main thread has.
 TEST(SecondThread, BothThreadsSearchAndTheirNodesAreAddedUp) {
   engine_under_test engine("kelm_dual");
   engine.position(middlegame);
-  const std::vector<std::string> lines = engine.go("go depth 7");
-  expect_one_legal_answer(lines, engine.position_line());
   long long main_thread_nodes = 0;
   long long total_nodes = 0;
-  for (const std::string& line : lines) {
-    if (starts_with(line, "info depth 7 seldepth ")) main_thread_nodes = info_field(line, "nodes").value_or(0);
-    if (starts_with(line, "info time ") && line.find(" cpuload ") != std::string::npos)
-      total_nodes = info_field(line, "nodes").value_or(0);
+  for (int attempt = 0; attempt < 20 && main_thread_nodes == 0; ++attempt) {
+    engine.send("ucinewgame");
+    const std::vector<std::string> lines = engine.go("go depth 7");
+    expect_one_legal_answer(lines, engine.position_line());
+    for (const std::string& line : lines) {
+      if (starts_with(line, "info depth 7 seldepth ")) main_thread_nodes = info_field(line, "nodes").value_or(0);
+      if (starts_with(line, "info time ") && line.find(" cpuload ") != std::string::npos)
+        total_nodes = info_field(line, "nodes").value_or(0);
+    }
   }
-  EXPECT_GT(main_thread_nodes, 0);
+  ASSERT_GT(main_thread_nodes, 0) << "the main thread never finished depth 7 first";
   EXPECT_GT(total_nodes, main_thread_nodes);  // the second thread searched as well
 }
 

@@ -2,11 +2,11 @@
 #include "support/thread_activity.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -19,11 +19,23 @@ namespace kelm_test {
 
 namespace {
 
+// The whole of a small /proc file; empty when it cannot be read. Any process on the
+// machine, and any thread of the engine, may end at any moment, and reading its files
+// then fails: a stream would throw, this reads nothing.
+std::string proc_text(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  std::string text;
+  char chunk[512];
+  for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+  close(fd);
+  return text;
+}
+
 // The fields of a /proc stat file after the command name, which may hold blanks:
 // [0] is the state, [1] the parent id, [11] and [12] user and system ticks.
 std::vector<std::string> stat_fields(const std::string& path) {
-  std::ifstream in(path);
-  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::string text = proc_text(path);
   const std::size_t close = text.rfind(')');
   std::vector<std::string> fields;
   if (close == std::string::npos) return fields;
@@ -33,10 +45,8 @@ std::vector<std::string> stat_fields(const std::string& path) {
 }
 
 std::string first_line(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
+  const std::string text = proc_text(path);
+  return text.substr(0, text.find('\n'));
 }
 
 long ticks_of(const std::string& stat_path) {
