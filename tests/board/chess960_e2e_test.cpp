@@ -109,8 +109,8 @@ TEST(Chess960PerftTool, CountsAndDividesWithRookFilesAndKingTakesRook) {
   auto run = [](const std::vector<std::string>& args) {
     child_process tool(kelm_test::build_dir() + "/kelm_bench", args);
     std::vector<std::string> lines;
-    while (auto line = tool.read_line(60000)) lines.push_back(*line);
-    EXPECT_EQ(tool.wait_exit(60000), 0);
+    while (auto line = tool.read_line(kelm_test::search_timeout_ms)) lines.push_back(*line);
+    EXPECT_EQ(tool.wait_exit(kelm_test::search_timeout_ms), 0);
     return lines;
   };
   auto lines = run({"perft", "--chess960", "3", "bqnb1rkr/pp3ppp/3ppn2/2p5/5P2/P2P4/NPP1P1PP/BQ1BNRKR w HFhf - 2 9"});

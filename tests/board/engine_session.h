@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/deadlines.h"
 
 namespace board_test {
 
-// Generous, for the sanitizer builds.
-constexpr int reply_ms = 20000;
+using kelm_test::reply_ms;
 
 std::unique_ptr<child_process> start_engine(const std::string& program = "kelm");
 

@@ -16,8 +16,8 @@ namespace {
 std::vector<std::string> run_tool(const std::vector<std::string>& args, int* status) {
   child_process tool(kelm_test::build_dir() + "/kelm_bench", args);
   std::vector<std::string> lines;
-  while (auto line = tool.read_line(60000)) lines.push_back(*line);
-  auto code = tool.wait_exit(60000);
+  while (auto line = tool.read_line(kelm_test::search_timeout_ms)) lines.push_back(*line);
+  auto code = tool.wait_exit(kelm_test::search_timeout_ms);
   *status = code ? *code : -1;
   return lines;
 }

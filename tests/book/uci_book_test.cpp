@@ -16,12 +16,13 @@
 
 #include "book_fixture.h"
 #include "support/child_process.h"
+#include "support/deadlines.h"
 #include "support/paths.h"
 
 namespace {
 
-constexpr int reply_ms = 10000;
-constexpr int search_ms = 60000;
+using kelm_test::reply_ms;
+using kelm_test::search_timeout_ms;
 
 class UciBook : public ::testing::TestWithParam<const char*> {
  protected:
@@ -47,7 +48,7 @@ class UciBook : public ::testing::TestWithParam<const char*> {
   std::string best_move(const std::string& position_line, const std::string& go, std::vector<std::string>* seen) {
     engine_->send(position_line);
     engine_->send(go);
-    const auto line = engine_->read_until_prefix("bestmove ", search_ms, seen);
+    const auto line = engine_->read_until_prefix("bestmove ", search_timeout_ms, seen);
     if (!line) return "";
     const std::size_t end = line->find(' ', 9);
     return line->substr(9, end == std::string::npos ? std::string::npos : end - 9);
@@ -84,9 +85,12 @@ TEST_P(UciBook, DefaultBookInTheWorkingDirectoryAnswersTheOpening) {
   // Infinite searches do not ask the book.
   engine_->send("position startpos");
   engine_->send("go infinite");
-  engine_->drain(300);
+  const auto first = engine_->read_until(
+      [](const std::string& l) { return l.rfind("info depth ", 0) == 0 || l.rfind("bestmove ", 0) == 0; }, reply_ms);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->rfind("info depth ", 0), 0u) << "an infinite search answered without searching: " << *first;
   engine_->send("stop");
-  EXPECT_TRUE(engine_->read_until_prefix("bestmove ", search_ms));
+  EXPECT_TRUE(engine_->read_until_prefix("bestmove ", search_timeout_ms));
 
   // Without OwnBook the engine searches.
   engine_->send("setoption name OwnBook value false");

@@ -3,14 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include "support/thread_activity.h"
 
 namespace dual_test {
 
 using kelm_test::starts_with;
-
-void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 int count_starting(const std::vector<std::string>& lines, const std::string& prefix) {
   int n = 0;
@@ -30,6 +27,20 @@ std::string final_statistics(const std::vector<std::string>& lines) {
   for (std::size_t i = lines.size(); i-- > 0;)
     if (starts_with(lines[i], "info time ") && lines[i].find(" cpuload ") != std::string::npos) return lines[i];
   return "";
+}
+
+void expect_second_thread_searches_until_stop(kelm_test::engine_under_test& engine, long ticks) {
+  const pid_t pid = kelm_test::engine_child_pid();
+  const long before = kelm_test::helper_ticks(pid, 1);
+  ASSERT_GE(before, 0) << "second search thread not found";
+  engine.send("go infinite");
+  std::vector<std::string> lines;
+  EXPECT_TRUE(engine.read_until_true([&] { return kelm_test::helper_ticks(pid, 1) - before >= ticks; }, lines))
+      << "the second thread is not searching";
+  engine.send("stop");
+  const std::vector<std::string> rest = engine.until_bestmove(kelm_test::reply_ms);
+  lines.insert(lines.end(), rest.begin(), rest.end());
+  expect_one_legal_answer(lines, engine.position_line());
 }
 
 void expect_clean_quit(kelm_test::engine_under_test& engine) {

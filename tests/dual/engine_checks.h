@@ -13,8 +13,6 @@ namespace dual_test {
 inline constexpr char middlegame[] =
     "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7";
 
-void pause_ms(int ms);
-
 // The number of lines that start with `prefix`.
 int count_starting(const std::vector<std::string>& lines, const std::string& prefix);
 
@@ -23,6 +21,10 @@ void expect_one_legal_answer(const std::vector<std::string>& lines, const std::s
 
 // The final statistics line, sent just before "bestmove"; empty when there is none.
 std::string final_statistics(const std::vector<std::string>& lines);
+
+// Runs "go infinite" until the second search thread has used `ticks` more processor
+// ticks than it had before, then "stop": one legal best move, every line checked.
+void expect_second_thread_searches_until_stop(kelm_test::engine_under_test& engine, long ticks);
 
 // Ends the session and checks that it ended cleanly (a sanitizer report would not).
 void expect_clean_quit(kelm_test::engine_under_test& engine);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "dual/engine_checks.h"
-#include "dual/thread_activity.h"
 #include "support/search_session.h"
+#include "support/thread_activity.h"
 
 namespace {
 
@@ -19,10 +19,12 @@ using dual_test::expect_clean_quit;
 using dual_test::expect_one_legal_answer;
 using dual_test::final_statistics;
 using dual_test::middlegame;
-using dual_test::pause_ms;
 using kelm_test::deepest_pv_depth;
 using kelm_test::engine_under_test;
+using kelm_test::helper_ticks;
+using kelm_test::idle_fault;
 using kelm_test::info_field;
+using kelm_test::reply_ms;
 
 class ManyThreads : public ::testing::TestWithParam<int> {
  protected:
@@ -34,28 +36,27 @@ class ManyThreads : public ::testing::TestWithParam<int> {
 };
 
 // Every helper takes part in an infinite search; "stop" among a flood of "isready"
-// brings one best move, and afterwards no thread uses the processor.
+// brings one best move, and afterwards every thread waits and uses no processor time.
 TEST_P(ManyThreads, EveryHelperSearchesAndStopsWithTheBestMove) {
-  const pid_t pid = dual_test::engine_child_pid();
+  const pid_t pid = kelm_test::engine_child_pid();
   std::vector<long> before;
   for (int t = 1; t < GetParam(); ++t) {
-    before.push_back(dual_test::helper_ticks(pid, t));
+    before.push_back(helper_ticks(pid, t));
     ASSERT_GE(before.back(), 0) << "helper " << t << " not found";
   }
   engine.position(middlegame);
   engine.send("go infinite");
   for (int i = 0; i < 40; ++i) engine.send("isready");
-  pause_ms(600);
+  std::vector<std::string> lines;
   for (int t = 1; t < GetParam(); ++t)
-    EXPECT_GE(dual_test::helper_ticks(pid, t) - before[t - 1], 1) << "helper " << t << " is not searching";
+    EXPECT_TRUE(engine.read_until_true([&] { return helper_ticks(pid, t) > before[t - 1]; }, lines))
+        << "helper " << t << " is not searching";
   engine.send("stop");
-  const std::vector<std::string> lines = engine.until_bestmove(10000);
+  const std::vector<std::string> rest = engine.until_bestmove(reply_ms);
+  lines.insert(lines.end(), rest.begin(), rest.end());
   expect_one_legal_answer(lines, engine.position_line());
   EXPECT_EQ(count_starting(lines, "readyok"), 40);
-
-  const long after = dual_test::process_ticks(pid);
-  pause_ms(500);
-  EXPECT_LE(dual_test::process_ticks(pid) - after, 10) << "something still searches after bestmove";
+  EXPECT_EQ(idle_fault(pid), "") << "after bestmove";
   expect_clean_quit(engine);
 }
 
@@ -85,11 +86,12 @@ TEST_P(ManyThreads, NoTimeLeftSearchesWithTheMainThreadAlone) {
 TEST_P(ManyThreads, PonderhitEndsUnderTheClock) {
   engine.position("position startpos moves e2e4 e7e5 g1f3");
   engine.send("go ponder wtime 2000 btime 2000");
-  pause_ms(200);
+  std::vector<std::string> lines = engine.until_depth(1);  // pondering has begun
   for (int i = 0; i < 20; ++i) engine.send("isready");
   engine.send("ponderhit");
   for (int i = 0; i < 20; ++i) engine.send("isready");
-  const std::vector<std::string> lines = engine.until_bestmove(10000);
+  const std::vector<std::string> rest = engine.until_bestmove();
+  lines.insert(lines.end(), rest.begin(), rest.end());
   expect_one_legal_answer(lines, engine.position_line());
   EXPECT_EQ(count_starting(lines, "readyok"), 40);
   expect_clean_quit(engine);
@@ -110,15 +112,15 @@ TEST_P(ManyThreads, ThreadsChangedBetweenSearches) {
         engine.send("setoption name Threads value 64");  // ignored while searching
         ASSERT_TRUE(engine.ready());
         engine.send("stop");
-        expect_one_legal_answer(engine.until_bestmove(10000), engine.position_line());
+        expect_one_legal_answer(engine.until_bestmove(reply_ms), engine.position_line());
       } else {
-        expect_one_legal_answer(engine.go(k % 2 == 0 ? "go depth 1" : "go depth 3", 10000), engine.position_line());
+        expect_one_legal_answer(engine.go(k % 2 == 0 ? "go depth 1" : "go depth 3"), engine.position_line());
       }
     }
   }
-  const pid_t pid = dual_test::engine_child_pid();
-  EXPECT_GE(dual_test::helper_ticks(pid, GetParam() - 1), 0) << "the helpers of the last count are missing";
-  EXPECT_LT(dual_test::helper_ticks(pid, GetParam()), 0) << "a helper beyond the count is left";
+  const pid_t pid = kelm_test::engine_child_pid();
+  EXPECT_GE(helper_ticks(pid, GetParam() - 1), 0) << "the helpers of the last count are missing";
+  EXPECT_LT(helper_ticks(pid, GetParam()), 0) << "a helper beyond the count is left";
   expect_clean_quit(engine);
 }
 
@@ -126,7 +128,7 @@ TEST_P(ManyThreads, ThreadsChangedBetweenSearches) {
 TEST_P(ManyThreads, NodeLimitCountsEveryThread) {
   engine.position(middlegame);
   const long long limit = 400000;
-  const std::vector<std::string> lines = engine.go("go nodes " + std::to_string(limit), 30000);
+  const std::vector<std::string> lines = engine.go("go nodes " + std::to_string(limit));
   expect_one_legal_answer(lines, engine.position_line());
   const long long nodes = info_field(final_statistics(lines), "nodes").value_or(-1);
   EXPECT_GE(nodes, limit);
@@ -162,9 +164,9 @@ TEST_P(ManyThreads, DepthLimitAnswersFromThatDepth) {
 TEST_P(ManyThreads, QuitDuringASearchEndsAtOnce) {
   engine.position(middlegame);
   engine.send("go infinite");
-  pause_ms(300);
+  engine.until_depth(2);
   engine.send("quit");
-  EXPECT_EQ(engine.child().wait_exit(5000), 0);
+  EXPECT_EQ(engine.child().wait_exit(reply_ms), 0);
   EXPECT_EQ(engine.child().error_text(), "");
 }
 
@@ -179,9 +181,9 @@ TEST(ManyThreadsLimits, SixtyFourThreadsWithTheLargestTableSlow) {
   engine.send("setoption name Threads value 64");
   ASSERT_TRUE(engine.ready());
   engine.position(middlegame);
-  expect_one_legal_answer(engine.go("go movetime 300", 30000), engine.position_line());
-  const pid_t pid = dual_test::engine_child_pid();
-  EXPECT_GE(dual_test::helper_ticks(pid, 63), 0) << "helper 63 not found";
+  expect_one_legal_answer(engine.go("go movetime 300"), engine.position_line());
+  const pid_t pid = kelm_test::engine_child_pid();
+  EXPECT_GE(helper_ticks(pid, 63), 0) << "helper 63 not found";
   expect_clean_quit(engine);
 }
 

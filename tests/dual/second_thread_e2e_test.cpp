@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end: kelm_dual's two search threads over pipes, watched through the processor
-// time the system counts for each thread. Under ThreadSanitizer a race in the child
-// ends it, so these also check the two threads meet race-free.
+// time the system counts for each thread and their states. Under ThreadSanitizer a race
+// in the child ends it, so these also check the two threads meet race-free.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "dual/engine_checks.h"
-#include "dual/thread_activity.h"
 #include "support/paths.h"
 #include "support/scratch/scratch_dir.h"
 #include "support/search_session.h"
+#include "support/thread_activity.h"
 
 namespace {
 
@@ -19,25 +19,34 @@ using dual_test::expect_clean_quit;
 using dual_test::expect_one_legal_answer;
 using dual_test::final_statistics;
 using dual_test::middlegame;
-using dual_test::pause_ms;
 using kelm_test::bestmove_of;
 using kelm_test::engine_under_test;
+using kelm_test::helper_ticks;
+using kelm_test::idle_fault;
 using kelm_test::info_field;
+using kelm_test::reply_ms;
 using kelm_test::starts_with;
 
+// The main thread's line at the end of depth 7 counts its own nodes; the statistics
+// that follow count both threads'. Which thread finishes depth 7 first is up to the
+// scheduler: when the second one does, the main thread never reports the depth, so
+// the search is repeated, afresh, until the main thread has.
 TEST(SecondThread, BothThreadsSearchAndTheirNodesAreAddedUp) {
   engine_under_test engine("kelm_dual");
   engine.position(middlegame);
-  const std::vector<std::string> lines = engine.go("go depth 7");
-  expect_one_legal_answer(lines, engine.position_line());
   long long main_thread_nodes = 0;
   long long total_nodes = 0;
-  for (const std::string& line : lines) {
-    if (starts_with(line, "info depth 7 seldepth ")) main_thread_nodes = info_field(line, "nodes").value_or(0);
-    if (starts_with(line, "info time ") && line.find(" cpuload ") != std::string::npos)
-      total_nodes = info_field(line, "nodes").value_or(0);
+  for (int attempt = 0; attempt < 20 && main_thread_nodes == 0; ++attempt) {
+    engine.send("ucinewgame");
+    const std::vector<std::string> lines = engine.go("go depth 7");
+    expect_one_legal_answer(lines, engine.position_line());
+    for (const std::string& line : lines) {
+      if (starts_with(line, "info depth 7 seldepth ")) main_thread_nodes = info_field(line, "nodes").value_or(0);
+      if (starts_with(line, "info time ") && line.find(" cpuload ") != std::string::npos)
+        total_nodes = info_field(line, "nodes").value_or(0);
+    }
   }
-  EXPECT_GT(main_thread_nodes, 0);
+  ASSERT_GT(main_thread_nodes, 0) << "the main thread never finished depth 7 first";
   EXPECT_GT(total_nodes, main_thread_nodes);  // the second thread searched as well
 }
 
@@ -47,31 +56,20 @@ TEST(SecondThread, EverySearchOfALongSeriesIsAnswered) {
   engine_under_test engine("kelm_dual");
   engine.position("position startpos moves e2e4 e7e5");
   for (int i = 0; i < 30; ++i) {
-    const std::vector<std::string> lines = engine.go(i % 2 == 0 ? "go depth 2" : "go movetime 20", 20000);
+    const std::vector<std::string> lines = engine.go(i % 2 == 0 ? "go depth 2" : "go movetime 20");
     SCOPED_TRACE(i);
     expect_one_legal_answer(lines, engine.position_line());
   }
 }
 
 // While "go infinite" runs the second thread uses the processor; "stop" brings the
-// best move, and from then on no thread does: the second one has stopped as well.
+// best move, and from then on both threads wait: the second one has stopped as well.
 TEST(SecondThread, StopEndsBothThreadsOfAnInfiniteSearch) {
   engine_under_test engine("kelm_dual");
-  const pid_t pid = dual_test::engine_child_pid();
-  const long asleep = dual_test::helper_ticks(pid, 1);
-  ASSERT_GE(asleep, 0) << "second search thread not found";
   engine.position(middlegame);
-  engine.send("go infinite");
-  pause_ms(1000);
-  EXPECT_GE(dual_test::helper_ticks(pid, 1) - asleep, 5) << "the second thread is not searching";
-  engine.send("stop");
-  expect_one_legal_answer(engine.until_bestmove(10000), engine.position_line());
-
-  const long process_after = dual_test::process_ticks(pid);
-  const long second_after = dual_test::helper_ticks(pid, 1);
-  pause_ms(500);
-  EXPECT_LE(dual_test::helper_ticks(pid, 1) - second_after, 1);
-  EXPECT_LE(dual_test::process_ticks(pid) - process_after, 10) << "something still searches after bestmove";
+  // Five ticks are 50 ms of search, far more than waking up costs.
+  ASSERT_NO_FATAL_FAILURE(dual_test::expect_second_thread_searches_until_stop(engine, 5));
+  EXPECT_EQ(idle_fault(kelm_test::engine_child_pid()), "") << "after bestmove";
 
   // Both threads are idle again: the next search runs normally.
   expect_one_legal_answer(engine.go("go depth 4"), engine.position_line());
@@ -84,15 +82,19 @@ TEST(SecondThread, StopAfterAnInfiniteSearchRanOutOfDepth) {
   engine_under_test engine("kelm_dual");
   engine.position("position fen 7k/8/8/8/8/8/8/K7 w - - 0 1");
   engine.send("go infinite");
-  pause_ms(1500);
+  std::vector<std::string> lines = engine.until_depth(kelm_test::max_search_depth);
+  EXPECT_EQ(dual_test::count_starting(lines, "bestmove"), 0) << "an infinite search answered before stop";
   engine.send("stop");
-  expect_one_legal_answer(engine.until_bestmove(10000), engine.position_line());
+  const std::vector<std::string> rest = engine.until_bestmove(reply_ms);
+  lines.insert(lines.end(), rest.begin(), rest.end());
+  expect_one_legal_answer(lines, engine.position_line());
   expect_clean_quit(engine);
 }
 
 struct quit_case {
   const char* name;
   std::vector<std::string> before;  // lines sent after the first "isready"
+  bool until_bestmove;              // "quit" follows the answer to them, else their first depth
 };
 
 // Test names in place of raw bytes in the test listing.
@@ -104,19 +106,23 @@ class QuitWhile : public ::testing::TestWithParam<quit_case> {};
 TEST_P(QuitWhile, EndsTheProcessPromptly) {
   engine_under_test engine("kelm_dual");
   for (const std::string& line : GetParam().before) engine.send(line);
-  if (!GetParam().before.empty()) pause_ms(500);
+  if (GetParam().until_bestmove)
+    engine.until_bestmove();
+  else if (!GetParam().before.empty())
+    engine.until_depth(2);
   engine.send("quit");
-  EXPECT_EQ(engine.child().wait_exit(5000), 0);
+  EXPECT_EQ(engine.child().wait_exit(reply_ms), 0);
   EXPECT_EQ(engine.child().error_text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, QuitWhile,
-    ::testing::Values(quit_case{"IdleSecondThreadWaiting", {}},
-                      quit_case{"AfterASearch", {"position startpos", "go depth 5"}},
-                      quit_case{"DuringInfiniteSearch", {"position startpos", "go infinite"}},
-                      quit_case{"WhilePondering", {"position startpos moves e2e4", "go ponder wtime 60000 btime 60000"}},
-                      quit_case{"DuringTimedSearch", {"position startpos", "go wtime 600000 btime 600000"}}),
+    ::testing::Values(
+        quit_case{"IdleSecondThreadWaiting", {}, false},
+        quit_case{"AfterASearch", {"position startpos", "go depth 5"}, true},
+        quit_case{"DuringInfiniteSearch", {"position startpos", "go infinite"}, false},
+        quit_case{"WhilePondering", {"position startpos moves e2e4", "go ponder wtime 60000 btime 60000"}, false},
+        quit_case{"DuringTimedSearch", {"position startpos", "go wtime 600000 btime 600000"}, false}),
     [](const ::testing::TestParamInfo<quit_case>& p) { return p.param.name; });
 
 // Before the one-time initialisation there is no second thread yet.
@@ -124,9 +130,9 @@ TEST(SecondThread, QuitBeforeTheSecondThreadExists) {
   const scratch_dir directory;
   child_process engine(kelm_test::build_dir() + "/kelm_dual", {}, directory.path());
   engine.send("uci");
-  ASSERT_TRUE(engine.read_until_prefix("uciok", kelm_test::reply_ms));
+  ASSERT_TRUE(engine.read_until_prefix("uciok", reply_ms));
   engine.send("quit");
-  EXPECT_EQ(engine.wait_exit(5000), 0);
+  EXPECT_EQ(engine.wait_exit(reply_ms), 0);
   EXPECT_EQ(engine.error_text(), "");
 }
 
@@ -177,27 +183,25 @@ INSTANTIATE_TEST_SUITE_P(
 // A book move is sent without a search: the second thread is not woken, so it uses no
 // processor time and the statistics count no node. A search out of the book before
 // it shows that the thread is seen working when it does search (and leaves it root
-// moves that it would search again if the book move woke it).
+// moves that it would search again if the book move woke it); the thread is asleep
+// again before the book move is asked for.
 TEST(SecondThread, BookMoveLeavesTheSecondThreadAsleep) {
   KELM_REQUIRE_FILE(book, kelm_test::book_file());
   engine_under_test engine("kelm_dual");
   engine.send("setoption name BookFile value " + book);
   ASSERT_TRUE(engine.ready());
-  const pid_t pid = dual_test::engine_child_pid();
-  const long before_search = dual_test::helper_ticks(pid, 1);
-  ASSERT_GE(before_search, 0) << "second search thread not found";
-
+  const pid_t pid = kelm_test::engine_child_pid();
   engine.position("position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
-  expect_one_legal_answer(engine.go("go movetime 500"), engine.position_line());
-  const long after_search = dual_test::helper_ticks(pid, 1);
-  EXPECT_GE(after_search - before_search, 3) << "a real search did not wake the second thread";
+  ASSERT_NO_FATAL_FAILURE(dual_test::expect_second_thread_searches_until_stop(engine, 3));
+  ASSERT_EQ(idle_fault(pid), "") << "after the search";
+  const long after_search = helper_ticks(pid, 1);
 
   engine.position("position startpos");
   const std::vector<std::string> lines = engine.go("go wtime 60000 btime 60000");
   expect_one_legal_answer(lines, engine.position_line());
   EXPECT_EQ(info_field(final_statistics(lines), "nodes").value_or(-1), 0) << final_statistics(lines);
-  pause_ms(500);
-  EXPECT_LE(dual_test::helper_ticks(pid, 1) - after_search, 1) << "the second thread ran for a book move";
+  EXPECT_EQ(idle_fault(pid), "") << "after the book move";
+  EXPECT_LE(helper_ticks(pid, 1) - after_search, 1) << "the second thread ran for a book move";
   expect_clean_quit(engine);
 }
 

@@ -20,6 +20,7 @@
 #include "shell/command_loop.h"
 #include "shell/engine.h"
 #include "shell/position_command.h"
+#include "support/deadlines.h"
 #include "support/in_process_engine.h"
 
 namespace {
@@ -84,8 +85,13 @@ TEST_F(TwoThreadSearch, FixedDepthWaitsForTheSecondThreadAndCountsItsNodes) {
 
 TEST_F(TwoThreadSearch, StopFromTheGuiEndsBothThreadsBeforeTheBestMove) {
   set_position("position startpos moves d2d4 d7d5 c2c4");
+  thread_contexts[1]->progress.nodes_shared.store(0);  // what an earlier search left
   std::thread gui([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // "stop" once the second thread is seen searching (its node count, published at
+    // each of its periodic checks, is under way).
+    EXPECT_TRUE(kelm_test::eventually(
+        [] { return thread_contexts[1]->progress.nodes_shared.load(std::memory_order_relaxed) > 0; }))
+        << "the second thread did not search";
     const char stop[] = "stop\n";
     ASSERT_EQ(write(gui_input, stop, sizeof stop - 1), static_cast<ssize_t>(sizeof stop - 1));
   });

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int reply_ms = 10000;
+using kelm_test::reply_ms;
 
 class SyzygyPath : public ::testing::Test {
  protected:

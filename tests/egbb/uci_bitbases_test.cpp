@@ -8,17 +8,38 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/deadlines.h"
 #include "support/paths.h"
 #include "support/scratch/scratch_dir.h"
+#include "support/thread_activity.h"
 
 namespace {
 
-constexpr int reply_ms = 10000;
+using kelm_test::reply_ms;
+
+// What the engine printed after a command, before "readyok", if "readyok" came.
+struct reply {
+  bool ready = false;
+  std::vector<std::string> lines;
+  bool operator==(const reply&) const = default;
+};
+
+// A missing "readyok" reads as such in a failed comparison.
+void PrintTo(const reply& r, std::ostream* out) {
+  if (r.ready)
+    ::testing::internal::UniversalPrint(r.lines, out);
+  else
+    *out << "no \"readyok\" within " << reply_ms / 1000 << " s";
+}
+
+const reply silent{true, {}};
+const reply not_loaded{true, {"EgbbProbe not Loaded!"}};
 
 class UciBitbases : public ::testing::TestWithParam<const char*> {
  protected:
@@ -36,21 +57,26 @@ class UciBitbases : public ::testing::TestWithParam<const char*> {
     }
   }
 
-  // The lines the engine prints after `command` and before "readyok".
-  std::vector<std::string> lines_after(const std::string& command) {
-    std::vector<std::string> seen;
+  // The lines the engine prints after `command` and before "readyok". Without a
+  // "readyok" the engine is stopped, so that nothing later waits for it again; the
+  // callers ASSERT on the reply, and the test ends at the command that failed.
+  reply lines_after(const std::string& command) {
+    reply r;
     if (!command.empty()) engine_->send(command);
     engine_->send("isready");
-    EXPECT_TRUE(engine_->read_until_prefix("readyok", reply_ms, &seen).has_value()) << command;
-    if (!seen.empty()) seen.pop_back();
-    return seen;
+    r.ready = engine_->read_until_prefix("readyok", reply_ms, &r.lines).has_value();
+    if (r.ready)
+      r.lines.pop_back();
+    else
+      engine_->kill_now();
+    return r;
   }
+  // The start-up lines, read up to a "readyok" so that none is taken for a reply later.
+  void skip_start_up() { ASSERT_TRUE(lines_after("").ready) << "the engine did not start"; }
 
   scratch_dir work_;
   std::unique_ptr<child_process> engine_;
 };
-
-const std::vector<std::string> not_loaded = {"EgbbProbe not Loaded!"};
 
 TEST_P(UciBitbases, StartUpWithoutBitbasesSaysSoAfterTheBannerAndAnswers) {
   const auto first = engine_->read_line(reply_ms);
@@ -61,37 +87,37 @@ TEST_P(UciBitbases, StartUpWithoutBitbasesSaysSoAfterTheBannerAndAnswers) {
   EXPECT_EQ(*third, "EgbbProbe not Loaded!");
   engine_->send("uci");
   EXPECT_TRUE(engine_->read_until_prefix("uciok", reply_ms).has_value());
-  EXPECT_TRUE(lines_after("").empty());
+  EXPECT_EQ(lines_after(""), silent);
 }
 
 TEST_P(UciBitbases, BitbaseOptionsLoadSilentlyOrSayNotLoaded) {
-  engine_->drain(300);  // banner and the start-up message
+  skip_start_up();
   const std::string egbb = kelm_test::build_dir() + "/egbb/";
   if (!std::filesystem::exists(egbb + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
 
-  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
-  EXPECT_TRUE(lines_after("setoption name Bitbases Cache Size value 64").empty());
-  EXPECT_TRUE(lines_after("setoption name bitbases cache size value 100000").empty());
-  EXPECT_EQ(lines_after("setoption name Bitbases Path value /nonexistent/kelm/"), not_loaded);
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + egbb), silent);
+  ASSERT_EQ(lines_after("setoption name Bitbases Cache Size value 64"), silent);
+  ASSERT_EQ(lines_after("setoption name bitbases cache size value 100000"), silent);
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value /nonexistent/kelm/"), not_loaded);
   // Without the trailing separator the library file name is glued to the last name.
-  EXPECT_EQ(lines_after("setoption name Bitbases Path value " + egbb.substr(0, egbb.size() - 1)), not_loaded);
-  EXPECT_EQ(lines_after("setoption name Bitbases Path value "), not_loaded);
-  EXPECT_EQ(lines_after("setoption name Bitbases Path value " + std::string(300, 'x') + "/"), not_loaded);
-  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + egbb.substr(0, egbb.size() - 1)), not_loaded);
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value "), not_loaded);
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + std::string(300, 'x') + "/"), not_loaded);
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + egbb), silent);
 }
 
 // Bitbase directories of any content: at worst the load fails, and the engine answers.
 TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
-  engine_->drain(300);
+  skip_start_up();
   scratch_dir junk;
   ASSERT_TRUE(junk.ok());
   junk.write("egbbdll.so", std::vector<unsigned char>(5000, 0x7F));
-  EXPECT_EQ(lines_after("setoption name Bitbases Path value " + junk.with_separator()), not_loaded);
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + junk.with_separator()), not_loaded);
 
   scratch_dir empty_library;
   ASSERT_TRUE(empty_library.ok());
   empty_library.write("egbbdll.so", {});
-  EXPECT_EQ(lines_after("setoption name Bitbases Path value " + empty_library.with_separator()), not_loaded);
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + empty_library.with_separator()), not_loaded);
 
   // The real library next to broken tables: it loads and leaves each table out with one
   // line saying why.
@@ -103,8 +129,9 @@ TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
     broken.write("kqk.gtb.cp4", std::vector<unsigned char>(3000, 0xA5));
     broken.write("krk.gtb.cp4", {});
     std::filesystem::create_directory(broken.file("kpk.gtb.cp4"));
-    const std::vector<std::string> said = lines_after("setoption name Bitbases Path value " + broken.with_separator());
-    ASSERT_EQ(said.size(), 3u);
+    const reply r = lines_after("setoption name Bitbases Path value " + broken.with_separator());
+    ASSERT_EQ(r.lines.size(), 3u) << ::testing::PrintToString(r);
+    const std::vector<std::string>& said = r.lines;
     for (std::size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(said[i].rfind("info string bitbases: " + broken.path() + "/", 0), 0u) << said[i];
       EXPECT_NE(said[i].find(".gtb.cp4: "), std::string::npos) << said[i];
@@ -115,20 +142,20 @@ TEST_P(UciBitbases, BitbaseDirectoriesOfAnyContentNeverStopTheEngine) {
     scratch_dir bare;
     ASSERT_TRUE(bare.ok());
     std::filesystem::copy_file(library, bare.file("egbbdll.so"));
-    const std::vector<std::string> alone = lines_after("setoption name Bitbases Path value " + bare.with_separator());
-    EXPECT_EQ(alone, std::vector<std::string>{"info string bitbases: " + bare.with_separator() +
-                                              ": no table files found, tables not loaded"});
+    const reply alone = lines_after("setoption name Bitbases Path value " + bare.with_separator());
+    ASSERT_EQ(alone, (reply{true, {"info string bitbases: " + bare.with_separator() +
+                                   ": no table files found, tables not loaded"}}));
   }
   engine_->send("uci");
   EXPECT_TRUE(engine_->read_until_prefix("uciok", reply_ms).has_value());
 }
 
 TEST_P(UciBitbases, FifoAsLibraryIsRefusedWithoutWaitingForAWriter) {
-  engine_->drain(300);
+  skip_start_up();
   scratch_dir pipes;
   ASSERT_TRUE(pipes.ok());
   ASSERT_EQ(mkfifo(pipes.file("egbbdll.so").c_str(), 0600), 0);
-  EXPECT_EQ(lines_after("setoption name Bitbases Path value " + pipes.with_separator()), not_loaded);
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + pipes.with_separator()), not_loaded);
   engine_->send("uci");
   EXPECT_TRUE(engine_->read_until_prefix("uciok", reply_ms).has_value());
 }
@@ -138,7 +165,7 @@ int searched_score(child_process& engine, const std::string& fen) {
   engine.send("position fen " + fen);
   engine.send("go depth 8");
   std::vector<std::string> seen;
-  if (!engine.read_until_prefix("bestmove ", 60000, &seen)) return 0;
+  if (!engine.read_until_prefix("bestmove ", kelm_test::search_timeout_ms, &seen)) return 0;
   int score = 0;
   for (const std::string& line : seen) {
     const std::size_t at = line.find(" score cp ");
@@ -150,7 +177,7 @@ int searched_score(child_process& engine, const std::string& fen) {
 // With build/egbb/ the search scores king and queen against king as a known win (or loss)
 // long before it could see the mate; without it, as a material advantage.
 TEST_P(UciBitbases, SearchScoresThreeManEndingsFromTheBitbases) {
-  engine_->drain(300);
+  skip_start_up();
   const std::string egbb = kelm_test::build_dir() + "/egbb/";
   if (!std::filesystem::exists(egbb + "egbbdll.so")) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
   const std::string white_to_move = "8/8/8/4k3/8/8/8/3QK3 w - - 0 1";
@@ -159,7 +186,7 @@ TEST_P(UciBitbases, SearchScoresThreeManEndingsFromTheBitbases) {
   EXPECT_GT(plain, 0);
   EXPECT_LE(plain, 3000);
 
-  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + egbb), silent);
   const int won = searched_score(*engine_, white_to_move);
   EXPECT_GT(won, 3000);
   EXPECT_LT(won, 29744);
@@ -172,7 +199,7 @@ TEST_P(UciBitbases, SearchScoresThreeManEndingsFromTheBitbases) {
 // the engine says nothing more while it searches; its ending is scored by the search
 // alone, and every other table still answers.
 TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndLeftOutAlone) {
-  engine_->drain(300);
+  skip_start_up();
   const std::string egbb = kelm_test::build_dir() + "/egbb/";
   if (!std::filesystem::exists(egbb + "KQvKR.rtbw")) GTEST_SKIP() << "build/egbb/ holds no Syzygy tables";
   scratch_dir damaged;
@@ -186,22 +213,23 @@ TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndLeftOutAlone) {
   std::filesystem::resize_file(damaged.file("KQvKR.rtbw"), std::filesystem::file_size(damaged.file("KQvKR.rtbw")) - 64);
 
   const std::string kqkr = "8/r7/8/3k4/8/7Q/8/4K3 b - - 0 1";
-  const std::vector<std::string> said = lines_after("setoption name Bitbases Path value " + damaged.with_separator());
-  ASSERT_EQ(said.size(), 1u);
+  const reply r = lines_after("setoption name Bitbases Path value " + damaged.with_separator());
+  ASSERT_EQ(r.lines.size(), 1u) << ::testing::PrintToString(r);
+  const std::vector<std::string>& said = r.lines;
   EXPECT_EQ(said[0].rfind("info string bitbases: " + damaged.file("KQvKR.rtbw") + ": ", 0), 0u) << said[0];
   EXPECT_TRUE(said[0].ends_with(", left out")) << said[0];
 
   engine_->send("position fen " + kqkr);
   engine_->send("go depth 6");
   std::vector<std::string> seen;
-  ASSERT_TRUE(engine_->read_until_prefix("bestmove ", 60000, &seen).has_value());
+  ASSERT_TRUE(engine_->read_until_prefix("bestmove ", kelm_test::search_timeout_ms, &seen).has_value());
   for (const std::string& line : seen) EXPECT_EQ(line.find("info string"), std::string::npos) << line;
   EXPECT_GT(searched_score(*engine_, kqkr), -3000);  // a plain evaluation: no table answered
   const int rook_wins = searched_score(*engine_, "8/8/8/4k3/8/8/8/R3K3 w - - 0 1");
   EXPECT_GT(rook_wins, 19000 - 40 * 8);  // a Syzygy win of the same directory
   EXPECT_LT(rook_wins, 20000);
 
-  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + egbb), silent);
   const int lost = searched_score(*engine_, kqkr);
   EXPECT_LT(lost, -3000);
   EXPECT_GT(lost, -20000);  // a Syzygy loss, below every Gaviota one
@@ -211,7 +239,7 @@ TEST_P(UciBitbases, DamagedSyzygyTableIsNamedAtLoadAndLeftOutAlone) {
 // library would fail an assertion at the first probe of that ending. The load names the
 // file, and the search of that very ending goes on without tables.
 TEST_P(UciBitbases, FiveMenSyzygyTableOfNoiseIsRefusedAndTheEngineSearches) {
-  engine_->drain(300);
+  skip_start_up();
   const std::string library = kelm_test::build_dir() + "/egbb/egbbdll.so";
   if (!std::filesystem::exists(library)) GTEST_SKIP() << "build/egbb/egbbdll.so not built";
   scratch_dir tables;
@@ -223,30 +251,35 @@ TEST_P(UciBitbases, FiveMenSyzygyTableOfNoiseIsRefusedAndTheEngineSearches) {
   tables.write("KQRvKR.rtbw", noise);
 
   engine_->send("setoption name OwnBook value false");
-  const std::vector<std::string> said = lines_after("setoption name Bitbases Path value " + tables.with_separator());
-  EXPECT_EQ(said, std::vector<std::string>{"info string bitbases: " + tables.file("KQRvKR.rtbw") +
-                                           ": the probing library fails on it (damaged), left out"});
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + tables.with_separator()),
+            (reply{true, {"info string bitbases: " + tables.file("KQRvKR.rtbw") +
+                          ": the probing library fails on it (damaged), left out"}}));
   engine_->send("position fen r3k3/8/8/8/8/8/8/3QK2R w - - 0 1");
   engine_->send("go depth 8");
-  EXPECT_TRUE(engine_->read_until_prefix("bestmove ", 60000).has_value());
+  EXPECT_TRUE(engine_->read_until_prefix("bestmove ", kelm_test::search_timeout_ms).has_value());
   EXPECT_TRUE(engine_->running());
 }
 
 // Among slow bitbase probes (a cold Syzygy distance probe costs about a hundred nodes'
-// time) the search still reads the clock often enough to answer on time.
+// time) the search still reads the clock often enough to answer on time. What it
+// spends past its time is counted in processor time: a search that reads its clock
+// too rarely runs on in every thread, while a loaded machine, which may well delay
+// the answer, cannot make a thread use more processor time than the time that passed.
 TEST_P(UciBitbases, SearchAmongSyzygyProbesAnswersWithinItsMovetime) {
-  engine_->drain(300);
+  skip_start_up();
   const std::string egbb = kelm_test::build_dir() + "/egbb/";
   if (!std::filesystem::exists(egbb + "KQvKR.rtbw")) GTEST_SKIP() << "build/egbb/ holds no Syzygy tables";
-  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + egbb), silent);
+  const double threads = std::string(GetParam()) == "kelm_dual" ? 2 : 1;
   for (const char* fen : {"8/r7/8/3k4/8/7Q/8/4K3 b - - 0 1", "8/4B3/7N/8/8/1k6/8/K7 w - - 0 1"}) {
     engine_->send(std::string("position fen ") + fen);
+    const kelm_test::processor_meter used;
     const auto start = std::chrono::steady_clock::now();
     engine_->send("go movetime 1000");
-    ASSERT_TRUE(engine_->read_until_prefix("bestmove ", 10000).has_value()) << fen;
+    ASSERT_TRUE(engine_->read_until_prefix("bestmove ", kelm_test::search_timeout_ms).has_value()) << fen;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(seconds, 0.9) << fen;  // the engine's clock counts whole milliseconds
-    EXPECT_LT(seconds, 1.3) << fen;
+    EXPECT_LE(used.seconds(), threads * 1.3) << fen << ", " << seconds << " s";
   }
 }
 
@@ -266,11 +299,10 @@ TEST_P(UciBitbases, CacheLargerThanTheMemoryLimitFallsBackAndPlaysOn) {
   const std::vector<std::string> limited = {"-c", "ulimit -v 400000 && exec '" + program + "'"};
   engine_ = std::make_unique<child_process>("/bin/sh", limited, work_.path());
   ASSERT_TRUE(engine_->running());
-  engine_->drain(300);
+  skip_start_up();
   engine_->send("setoption name Bitbases Path value " + egbb);
-  const std::vector<std::string> said = lines_after("setoption name Bitbases Cache Size value 1024");
-  ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said[0], "info string bitbases: not enough memory for a cache of 1024 MB, a smaller one is used");
+  ASSERT_EQ(lines_after("setoption name Bitbases Cache Size value 1024"),
+            (reply{true, {"info string bitbases: not enough memory for a cache of 1024 MB, a smaller one is used"}}));
   const int won = searched_score(*engine_, "8/8/8/4k3/8/8/8/3QK3 w - - 0 1");
   EXPECT_GT(won, 3000);  // the tables answer
   EXPECT_LT(won, 29744);
@@ -304,10 +336,10 @@ TEST_P(UciBitbases, LargestCacheIsReadyWithoutTakingItsMemory) {
   ASSERT_TRUE(engine_->running());
   const auto pid = engine_->read_line(reply_ms);
   ASSERT_TRUE(pid.has_value());
-  engine_->drain(300);
-  EXPECT_TRUE(lines_after("setoption name Bitbases Path value " + egbb).empty());
+  skip_start_up();
+  ASSERT_EQ(lines_after("setoption name Bitbases Path value " + egbb), silent);
   const long before = resident_kilobytes(*pid);
-  EXPECT_TRUE(lines_after("setoption name Bitbases Cache Size value 1024").empty());
+  ASSERT_EQ(lines_after("setoption name Bitbases Cache Size value 1024"), silent);
   const long after = resident_kilobytes(*pid);
   ASSERT_GT(before, 0);
   // A cache walked over at load would have made at least its Syzygy half (512 MB) resident.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/deadlines.h"
 #include "eval/eval_fixture.h"
 #include "eval/evaluate.h"
 #include "support/paths.h"
@@ -22,8 +23,8 @@ std::string bench_eval_last_line(const std::string& fen) {
   child_process bench(kelm_test::build_dir() + "/kelm_bench", args);
   EXPECT_TRUE(bench.running());
   std::string last;
-  while (auto line = bench.read_line(10000)) last = *line;
-  EXPECT_EQ(bench.wait_exit(10000), 0) << bench.error_text();
+  while (auto line = bench.read_line(kelm_test::reply_ms)) last = *line;
+  EXPECT_EQ(bench.wait_exit(kelm_test::reply_ms), 0) << bench.error_text();
   return last;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/deadlines.h"
+
 struct match_run {
   int status = -1;                             // exit status, -1 when it did not end
   std::vector<std::string> lines;              // standard output
@@ -19,4 +21,4 @@ struct match_run {
 };
 
 // Runs kelm_match with `args` until it ends (killed after timeout_ms without output or exit).
-match_run run_match_runner(const std::vector<std::string>& args, int timeout_ms = 60000);
+match_run run_match_runner(const std::vector<std::string>& args, int timeout_ms = kelm_test::search_timeout_ms);

@@ -24,7 +24,7 @@ match_run odd_match(const std::vector<std::string>& behaviour) {
   args.insert(args.end(), {"--games", "2", "--openings", "none", "--tc", "5+0.1", "--max-moves", "30",
                            "--hang-margin", "2000", "--odd-lines", "1", "--odd-out-of-range", "--odd-setoption",
                            "Hash=8"});
-  return run_match_runner(args, 60000);
+  return run_match_runner(args);
 }
 
 TEST(OddLines, AnEngineThatAnswersAsAGuiExpectsPlaysOn) {
@@ -67,7 +67,7 @@ TEST(Soak, ShortRunOfBothPairingsSlow) {
     text += *line + "\n";
     if (line->rfind("SOAK ", 0) == 0) summary = *line;
   }
-  const std::optional<int> status = soak.wait_exit(10000);
+  const std::optional<int> status = soak.wait_exit(kelm_test::reply_ms);
   if (!status) soak.kill_now();
   EXPECT_EQ(status.value_or(-1), 0) << text << soak.error_text();
   EXPECT_NE(summary.find("games=6 "), std::string::npos) << text;

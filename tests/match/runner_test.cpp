@@ -4,7 +4,10 @@
 // status must name each case correctly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -206,10 +209,32 @@ TEST(MatchRunner, OpeningsAreSharedByColourSwappedPairsAndPgnReplays) {
   }
 }
 
+// The thinking time the runner recorded for each move, in milliseconds, from the
+// "{... 0.201s}" comments of a PGN file.
+std::vector<long> move_times_ms(const std::string& pgn_path) {
+  std::ifstream in(pgn_path);
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::vector<long> times;
+  for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1)) {
+    const std::size_t close = text.find('}', open);
+    if (close == std::string::npos) break;
+    const std::string comment = text.substr(open + 1, close - open - 1);
+    const std::string last = comment.substr(comment.rfind(' ') + 1);  // the whole comment when it has no blank
+    if (last.size() < 2 || last.back() != 's') continue;                  // "{move limit}"
+    times.push_back(std::lround(std::stod(last.substr(0, last.size() - 1)) * 1000));
+  }
+  return times;
+}
+
+// Each clock loses what its engine took, once, and gains the increment. What a move
+// takes depends on the machine's load: the runner's own record of it says.
 TEST(MatchRunner, ClocksRunDownAndIncrementsAreAdded) {
+  const scratch_dir files;
+  ASSERT_TRUE(files.ok());
+  const std::string pgn = files.file("games.pgn");
   const match_run run = run_match_runner(concat({engine("alpha", {"--delay", "200"}), engine("beta", {}),
                                            {"--games", "1", "--tc", "1+0.1", "--max-moves", "2", "--openings",
-                                            "none", "--verbose"}}));
+                                            "none", "--verbose", "--pgn", pgn}}));
   ASSERT_EQ(run.status, 0) << run.text();
   std::vector<std::string> go_lines;
   std::istringstream err(run.errors);
@@ -221,10 +246,12 @@ TEST(MatchRunner, ClocksRunDownAndIncrementsAreAdded) {
   EXPECT_EQ(go_lines[0], "go wtime 1000 btime 1000 winc 100 binc 100");
   long wtime = 0, btime = 0;
   ASSERT_EQ(std::sscanf(go_lines[1].c_str(), "go wtime %ld btime %ld", &wtime, &btime), 2) << go_lines[1];
-  // At least 200 ms thinking and a 100 ms increment: at most 900 left, and the move counted once.
-  EXPECT_LE(wtime, 900);
-  EXPECT_GE(wtime, 750);
-  EXPECT_GE(btime, 1000);  // beta answers at once and gains its increment
+  const std::vector<long> taken = move_times_ms(pgn);
+  ASSERT_GE(taken.size(), 2u) << "no move times in the games file";
+  // alpha thought for at least its 200 ms; its clock lost that once and gained 100 ms.
+  EXPECT_GE(taken[0], 200);
+  EXPECT_EQ(wtime, std::max(0L, 1000 - taken[0]) + 100) << go_lines[1];
+  EXPECT_EQ(btime, std::max(0L, 1000 - taken[1]) + 100) << go_lines[1];
 }
 
 TEST(MatchRunner, EngineSettingsReachTheEngines) {

@@ -8,8 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/search_session.h"
 #include "support/paths.h"
+#include "support/search_session.h"
+#include "support/thread_activity.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ using kelm_test::bestmove_of;
 using kelm_test::engine_under_test;
 using kelm_test::info_field;
 using kelm_test::move_is_legal;
+using kelm_test::processor_meter;
+using kelm_test::reply_ms;
 using kelm_test::starts_with;
 using clock_type = std::chrono::steady_clock;
 // The engine's clock counts whole milliseconds, so a search may end up to one tick
@@ -189,22 +192,23 @@ TEST(GoEndToEnd, TimedSearchPrintsProgressCurrentMovesAndHonoursMovetime) {
   EXPECT_GE(counts[3], 1);
 }
 
-TEST(GoEndToEnd, MovetimeOfOneSecondAnswersBetweenOneAndOneAndAHalfSeconds) {
+TEST(GoEndToEnd, MovetimeOfOneSecondAnswersAfterItAndSearchesNoLonger) {
   engine_under_test engine;
   engine.position("position startpos moves e2e4 e7e5 g1f3");
+  const processor_meter used;
   const auto start = clock_type::now();
   const std::vector<std::string> lines = engine.go("go movetime 1000");
   const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
   check_search_output(lines, engine.position_line());
   EXPECT_GE(seconds, 1.0 - engine_tick_seconds);
-  EXPECT_LT(seconds, 1.5);
+  EXPECT_LT(used.seconds(), 1.5) << seconds << " s";
 }
 
 TEST(GoEndToEnd, ClockWithNothingToSpendStillAnswersALegalMove) {
   engine_under_test engine;
   engine.position("position startpos moves d2d4");
   for (const char* go : {"go wtime 1000 btime 1000", "go movetime 0", "go wtime 1 btime 1 movestogo 1"}) {
-    const std::vector<std::string> lines = engine.go(go, 10000);
+    const std::vector<std::string> lines = engine.go(go);
     check_search_output(lines, engine.position_line());
     EXPECT_NE(bestmove_of(lines.back()), "a1a1") << go;
   }
@@ -217,17 +221,17 @@ TEST(GoEndToEnd, ClockThatHasRunOutAnswersWithoutStop) {
   engine.position("position startpos moves d2d4");  // Black to move
   for (const char* go : {"go btime -5 wtime 1 movestogo 0", "go btime -1 wtime 3 winc 0 binc 0", "go movetime -1",
                          "go movetime 0", "go wtime 0", "go btime 0"}) {
-    const auto start = clock_type::now();
-    const std::vector<std::string> lines = engine.go(go, 10000);
+    const processor_meter used;
+    const std::vector<std::string> lines = engine.go(go);
     check_search_output(lines, engine.position_line());
-    EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 5.0) << go;
+    EXPECT_LT(used.seconds(), 5.0) << go;
   }
 }
 
 TEST(GoEndToEnd, NodeLimitEndsTheSearchAtTheFirstCheckPastIt) {
   engine_under_test engine;
   engine.position(middlegame);
-  const std::vector<std::string> lines = engine.go("go nodes 100000", 20000);
+  const std::vector<std::string> lines = engine.go("go nodes 100000");
   check_search_output(lines, engine.position_line());
   // The closing statistics count the nodes: at least the limit, at most one check
   // interval (10,000 nodes) past it.
@@ -238,7 +242,7 @@ TEST(GoEndToEnd, NodeLimitEndsTheSearchAtTheFirstCheckPastIt) {
   EXPECT_GE(nodes, 100000) << statistics;
   EXPECT_LE(nodes, 110000) << statistics;
   // Even a limit of nothing completes the first iteration.
-  const std::vector<std::string> tiny = engine.go("go nodes 1", 20000);
+  const std::vector<std::string> tiny = engine.go("go nodes 1");
   check_search_output(tiny, engine.position_line());
   EXPECT_GE(last_completed_depth(tiny), 1);
 }
@@ -249,10 +253,10 @@ TEST(GoEndToEnd, InfiniteHoldsTheBestMoveUntilStop) {
   engine.send("go infinite");
   const std::vector<std::string> early = engine.collect_for(1500);
   EXPECT_FALSE(any_bestmove(early));
+  const processor_meter used;
   engine.send("stop");
-  const auto start = clock_type::now();
-  std::vector<std::string> lines = engine.until_bestmove(5000);
-  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 1.0);
+  std::vector<std::string> lines = engine.until_bestmove(reply_ms);
+  EXPECT_LT(used.seconds(), 1.0) << "searched on after stop";
   lines.insert(lines.begin(), early.begin(), early.end());
   check_search_output(lines, engine.position_line());
 }
@@ -262,21 +266,21 @@ TEST(GoEndToEnd, InfiniteSearchThatEndsByItselfStillWaitsForStop) {
   engine_under_test engine;
   engine.position("position fen 7k/8/8/8/8/8/6q1/7K w - - 0 1");
   engine.send("go infinite");
-  const std::vector<std::string> early = engine.collect_for(1000);
-  EXPECT_FALSE(any_bestmove(early));
+  std::vector<std::string> early = engine.until_depth(kelm_test::max_search_depth);
   // Infinite: neither the depth limit of a forced move nor anything else ends it
-  // before the deepest iteration.
-  EXPECT_EQ(last_completed_depth(early), 63);
+  // before the deepest iteration, and the move waits past it.
   engine.send("isready");
-  EXPECT_TRUE(engine.child().read_until_prefix("readyok", kelm_test::reply_ms));
+  EXPECT_TRUE(engine.child().read_until_prefix("readyok", reply_ms, &early));
+  EXPECT_FALSE(any_bestmove(early));
+  EXPECT_EQ(last_completed_depth(early), kelm_test::max_search_depth);
   engine.send("stop");
-  const std::vector<std::string> lines = engine.until_bestmove(5000);
+  const std::vector<std::string> lines = engine.until_bestmove(reply_ms);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(bestmove_of(lines.back()), "h1g2");
   // A second "stop" has nothing more to release.
   engine.send("stop");
   engine.send("isready");
-  const auto after = engine.child().read_line(kelm_test::reply_ms);
+  const auto after = engine.child().read_line(reply_ms);
   ASSERT_TRUE(after);
   EXPECT_EQ(*after, "readyok");
 }
@@ -285,15 +289,19 @@ TEST(GoEndToEnd, PonderHoldsUntilPonderhitThenPlaysUnderTheClock) {
   engine_under_test engine;
   engine.position("position startpos moves e2e4 c7c5");
   // 3 s for one move: target and ceiling are both 1.85 s from the start of the search.
+  // The engine's statistics, once a second, say when it has pondered for 2 s.
   engine.send("go ponder wtime 3000 btime 3000 movestogo 1");
-  const std::vector<std::string> early = engine.collect_for(2500);
+  std::vector<std::string> early;
+  engine.child().read_until(
+      [](const std::string& l) { return starts_with(l, "bestmove") || info_field(l, "time").value_or(0) >= 2000; },
+      reply_ms, &early);
   EXPECT_FALSE(any_bestmove(early));
   // The pondering time counts: the budget is spent, so the move comes at once. A
-  // clock started afresh at "ponderhit" would take another 1.85 s.
+  // clock started afresh at "ponderhit" would search another 1.85 s.
+  const processor_meter used;
   engine.send("ponderhit");
-  const auto start = clock_type::now();
-  std::vector<std::string> lines = engine.until_bestmove(30000);
-  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 1.0);
+  std::vector<std::string> lines = engine.until_bestmove(reply_ms);
+  EXPECT_LT(used.seconds(), 1.0) << "searched on after ponderhit";
   lines.insert(lines.begin(), early.begin(), early.end());
   check_search_output(lines, engine.position_line());
 }
@@ -304,10 +312,10 @@ TEST(GoEndToEnd, PonderEndedByStopAnswersAtOnce) {
   engine.send("go ponder wtime 60000 btime 60000");
   const std::vector<std::string> early = engine.collect_for(800);
   EXPECT_FALSE(any_bestmove(early));
+  const processor_meter used;
   engine.send("stop");
-  const auto start = clock_type::now();
-  std::vector<std::string> lines = engine.until_bestmove(5000);
-  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 1.0);
+  std::vector<std::string> lines = engine.until_bestmove(reply_ms);
+  EXPECT_LT(used.seconds(), 1.0) << "searched on after stop";
   lines.insert(lines.begin(), early.begin(), early.end());
   check_search_output(lines, engine.position_line());
 }
@@ -316,20 +324,21 @@ TEST(GoEndToEnd, IsreadyAndUciDuringASearchAnswerAtOnce) {
   engine_under_test engine;
   engine.position(middlegame);
   engine.send("go infinite");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  auto start = clock_type::now();
+  std::vector<std::string> seen = engine.until_depth(2);
+  // Answered at once: the search runs on meanwhile, and gets little done before the
+  // answer (an answer held until some later point would let it search for long).
+  const processor_meter for_isready;
   engine.send("isready");
-  std::vector<std::string> seen;
-  EXPECT_TRUE(engine.child().read_until_prefix("readyok", 5000, &seen));
-  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 0.5);
-  start = clock_type::now();
+  EXPECT_TRUE(engine.child().read_until_prefix("readyok", reply_ms, &seen));
+  EXPECT_LT(for_isready.seconds(), 0.5);
+  const processor_meter for_uci;
   engine.send("uci");
-  EXPECT_TRUE(engine.child().read_until_prefix("id name ", 5000, &seen));
-  EXPECT_TRUE(engine.child().read_until_prefix("uciok", 5000, &seen));
-  EXPECT_LT(std::chrono::duration<double>(clock_type::now() - start).count(), 0.5);
+  EXPECT_TRUE(engine.child().read_until_prefix("id name ", reply_ms, &seen));
+  EXPECT_TRUE(engine.child().read_until_prefix("uciok", reply_ms, &seen));
+  EXPECT_LT(for_uci.seconds(), 0.5);
   EXPECT_FALSE(any_bestmove(seen));
   engine.send("stop");
-  const std::vector<std::string> lines = engine.until_bestmove(5000);
+  const std::vector<std::string> lines = engine.until_bestmove(reply_ms);
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(move_is_legal(engine.position_line(), bestmove_of(lines.back()))) << lines.back();
 }
@@ -339,7 +348,7 @@ TEST(GoEndToEnd, StopWithNothingRunningPrintsNothing) {
   engine.send("stop");
   engine.send("ponderhit");
   engine.send("isready");
-  const auto line = engine.child().read_line(kelm_test::reply_ms);
+  const auto line = engine.child().read_line(reply_ms);
   ASSERT_TRUE(line);
   EXPECT_EQ(*line, "readyok");
 }
@@ -348,9 +357,9 @@ TEST(GoEndToEnd, QuitDuringASearchEndsWithoutBestmove) {
   engine_under_test engine;
   engine.position(middlegame);
   engine.send("go infinite");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  engine.until_depth(2);
   engine.send("quit");
-  const auto status = engine.child().wait_exit(5000);
+  const auto status = engine.child().wait_exit(reply_ms);
   const std::vector<std::string> rest = engine.collect_for(100);
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0);
@@ -361,9 +370,9 @@ TEST(GoEndToEnd, EndOfInputDuringASearchEndsTheProcess) {
   engine_under_test engine;
   engine.position(middlegame);
   engine.send("go infinite");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  engine.until_depth(2);
   engine.child().close_input();
-  const auto status = engine.child().wait_exit(5000);
+  const auto status = engine.child().wait_exit(reply_ms);
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 0);
 }
@@ -490,20 +499,21 @@ TEST(GoEndToEnd, OwnBookAnswersFromTheBookWithoutSearching) {
   engine.send("setoption name BookFile value " + book);
   engine.position("position fen 8/8/4k3/8/8/8/4P3/4K3 w - - 0 1");  // not in the book: a search
   check_search_output(engine.go("go depth 3"), engine.position_line());
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // Two seconds on the earlier search's clock: a book answer timed by it would say so.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   engine.position("position startpos");
-  const std::vector<std::string> lines = engine.go("go wtime 60000 btime 60000", 10000);
+  const std::vector<std::string> lines = engine.go("go wtime 60000 btime 60000");
   check_search_output(lines, engine.position_line());
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(line_matches(lines[0], "info multipv 1 depth 1 seldepth 0 score cp 1 time # nodes 0 pv move")) << lines[0];
   // A book answer takes no time, even after an earlier search left its clock running.
-  EXPECT_LT(info_field(lines[0], "time").value_or(99999), 500) << lines[0];
-  // "go infinite" never asks the book.
+  EXPECT_LT(info_field(lines[0], "time").value_or(99999), 1000) << lines[0];
+  // "go infinite" never asks the book: it searches, past its first iteration.
   engine.send("go infinite");
-  const std::vector<std::string> early = engine.collect_for(500);
+  const std::vector<std::string> early = engine.until_depth(2);
   EXPECT_FALSE(any_bestmove(early));
   engine.send("stop");
-  const std::vector<std::string> searched = engine.until_bestmove(5000);
+  const std::vector<std::string> searched = engine.until_bestmove(reply_ms);
   ASSERT_FALSE(searched.empty());
   EXPECT_TRUE(move_is_legal(engine.position_line(), bestmove_of(searched.back())));
   EXPECT_GT(last_completed_depth(early), 1);
@@ -516,16 +526,21 @@ TEST(GoEndToEnd, CommandsThatMustWaitAreIgnoredDuringASearch) {
   for (const char* line : {"position startpos moves e2e4", "setoption name MultiPV value 3", "go depth 1",
                            "ucinewgame", "debug on", "xyzzy", "", "go", "position fen 8/8/8/8/8/8/8/8 w - - 0 1"})
     engine.send(line);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // "isready" is answered once the lines before it have been read (and ignored).
+  engine.send("isready");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(engine.child().read_until_prefix("readyok", reply_ms, &lines));
+  lines.pop_back();
   engine.send("stop");
-  std::vector<std::string> lines = engine.until_bestmove(5000);
+  const std::vector<std::string> rest = engine.until_bestmove(reply_ms);
+  lines.insert(lines.end(), rest.begin(), rest.end());
   check_search_output(lines, engine.position_line());
   // Nothing of it took effect: same position, one line, and no second search.
   lines = engine.go("go depth 3");
   check_search_output(lines, engine.position_line());
   for (const std::string& line : lines) EXPECT_EQ(line.find("info multipv 2 "), std::string::npos) << line;
   engine.send("isready");
-  const auto next = engine.child().read_line(kelm_test::reply_ms);
+  const auto next = engine.child().read_line(reply_ms);
   ASSERT_TRUE(next);
   EXPECT_EQ(*next, "readyok");
 }
@@ -559,7 +574,7 @@ TEST(GoEndToEnd, GoLinesOfEveryShapeAnswerALegalMove) {
     engine.send(line);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     engine.send("stop");
-    const std::vector<std::string> output = engine.until_bestmove(10000);
+    const std::vector<std::string> output = engine.until_bestmove(reply_ms);
     SCOPED_TRACE(line);
     check_search_output(output, engine.position_line());
     ASSERT_TRUE(engine.ready());
@@ -570,7 +585,7 @@ TEST(GoEndToEnd, GoKeywordWithoutItsArgumentEndsTheProcess) {
   for (const char* line : {"go depth", "go wtime 1000 btime", "go movetime", "go nodes"}) {
     engine_under_test engine;
     engine.send(line);
-    const auto status = engine.child().wait_exit(kelm_test::reply_ms);
+    const auto status = engine.child().wait_exit(reply_ms);
     ASSERT_TRUE(status) << line;
     EXPECT_EQ(*status, 1) << line;
     EXPECT_NE(engine.child().error_text().find("parse_go(): missing argument\n"), std::string::npos) << line;

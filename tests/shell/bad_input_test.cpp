@@ -11,7 +11,7 @@
 
 namespace {
 
-using kelm_test::reply_timeout_ms;
+using kelm_test::reply_ms;
 using kelm_test::uci_session;
 
 // Lines of random bytes, some of them starting like real commands. The prefixes
@@ -69,7 +69,7 @@ TEST_P(BadInput, ReadErrorOnStandardInputIsFatal) {
   ASSERT_TRUE(work.ok());
   child_process child("/bin/sh", {"-c", "exec \"$0\" < /", kelm_test::program_path(GetParam())}, work.path());
   ASSERT_TRUE(child.running());
-  EXPECT_EQ(child.wait_exit(reply_timeout_ms), 1);
+  EXPECT_EQ(child.wait_exit(reply_ms), 1);
   EXPECT_EQ(child.error_text(), "my_file_read_line(): fgets(): Is a directory\n");
 }
 

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/deadlines.h"
 #include "support/paths.h"
 
 namespace {
 
-constexpr int bench_ms = 120000;
+constexpr int bench_ms = 120000 * kelm_test::time_scale;
 
 struct run_result {
   std::optional<int> status;

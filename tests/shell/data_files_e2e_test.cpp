@@ -23,7 +23,7 @@ namespace {
 using kelm_test::final_statistics;
 using kelm_test::info_field;
 
-constexpr int reply_ms = 10000;
+using kelm_test::reply_ms;
 // King and queen against king and rook: a win the search alone scores as a material edge.
 constexpr char queen_against_rook[] = "position fen 8/8/3k4/5r2/8/8/1Q6/K7 w - - 0 1";
 
@@ -71,8 +71,10 @@ TEST(DataFiles, ExplicitPathsAreTakenAsGiven) {
   scratch_dir elsewhere;
   ASSERT_TRUE(elsewhere.ok());
   child_process engine(kelm_test::build_dir() + "/kelm", {}, elsewhere.path());
-  engine.drain(300);
   std::vector<std::string> seen;
+  engine.send("isready");  // past the start-up lines
+  ASSERT_TRUE(engine.read_until_prefix("readyok", reply_ms, &seen));
+  seen.clear();
   engine.send("setoption name Bitbases Path value " + elsewhere.with_separator());
   engine.send("setoption name BookFile value " + elsewhere.file("performance.bin"));
   engine.send("isready");

@@ -4,22 +4,23 @@
 // move in time, and the "uci" reply still shows the value that was sent.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shell/options.h"
 #include "support/search_session.h"
+#include "support/thread_activity.h"
 
 namespace {
 
 using kelm_test::bestmove_of;
 using kelm_test::engine_under_test;
 using kelm_test::move_is_legal;
-using clock_type = std::chrono::steady_clock;
 
 // An open middlegame, and two positions with long checking sequences for the
 // quiescence search: many check plies there never finish the first iteration.
@@ -51,9 +52,11 @@ std::vector<spin_case> spin_cases() {
   return cases;
 }
 
-// What a search may take at most before it counts as hung: far above the 300 ms
-// asked for, so that loaded machines and sanitizer builds pass, far below "never".
-constexpr int hang_ms = 8000;
+// The processor time a search may take at most, for each of its threads that can run
+// at once, before it counts as hung: far above the 300 ms asked for, so that the
+// sanitizer builds pass, far below "never". Processor time, not time on the clock: a
+// loaded machine delays the answer but cannot make the search use more of it.
+constexpr double hang_seconds = 8.0 * kelm_test::time_scale;
 
 class OptionRanges : public ::testing::TestWithParam<spin_case> {};
 
@@ -71,20 +74,26 @@ TEST_P(OptionRanges, EveryEdgeValueAnswersInTime) {
       const char* position = positions[p];
       SCOPED_TRACE(row.name + " " + std::to_string(value) + " " + position);
       engine.position(position);
+      const kelm_test::processor_meter used;
       engine.send("go movetime 300");
-      // A fixed "Search Time" replaces the movetime (an hour at most): ask for the move.
+      std::vector<std::string> lines;
+      // A fixed "Search Time" replaces the movetime (an hour at most): once the search
+      // runs, ask for the move.
       if (row.name == "Search Time" && value > 0) {
-        engine.collect_for(300);
+        lines = engine.until_depth(1);
         engine.send("stop");
       }
-      const auto start = clock_type::now();
-      const std::vector<std::string> lines = engine.until_bestmove(hang_ms);
-      const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+      if (lines.empty() || bestmove_of(lines.back()).empty()) {
+        const std::vector<std::string> rest = engine.until_bestmove();
+        lines.insert(lines.end(), rest.begin(), rest.end());
+      }
       ASSERT_FALSE(lines.empty());
       const std::string best = bestmove_of(lines.back());
-      ASSERT_FALSE(best.empty()) << "no bestmove within " << hang_ms << " ms";
+      ASSERT_FALSE(best.empty()) << "no bestmove within " << kelm_test::search_timeout_ms / 1000 << " s";
       EXPECT_TRUE(move_is_legal(position, best)) << lines.back();
-      EXPECT_LT(seconds, hang_ms / 1000.0);
+      const int threads = std::min<int>(kelm_test::engine_thread_count(kelm_test::engine_child_pid()),
+                                        static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+      EXPECT_LT(used.seconds(), hang_seconds * threads) << threads << " threads";
     }
   }
   // The announcement shows what was sent (the number of lines is held when stored).

@@ -13,7 +13,7 @@ namespace {
 
 using kelm_test::announced_option_lines;
 using kelm_test::engine_option_line_count;
-using kelm_test::reply_timeout_ms;
+using kelm_test::reply_ms;
 using kelm_test::uci_session;
 
 std::vector<std::string> expected_uci_reply(const std::vector<std::string>& option_lines) {
@@ -120,7 +120,7 @@ TEST_P(UciProtocol, CarriageReturnBeforeTheLineFeedIsNotPartOfTheCommand) {
   ASSERT_TRUE(before);
   EXPECT_TRUE(before->empty());
   session.send("uci\r");
-  const auto reply = session.child().read_until_prefix("option name MultiPV", reply_timeout_ms);
+  const auto reply = session.child().read_until_prefix("option name MultiPV", reply_ms);
   ASSERT_TRUE(reply);
   EXPECT_EQ(*reply, "option name MultiPV type spin default 4 min 1 max 10");
 }
@@ -143,7 +143,7 @@ TEST_P(UciProtocol, QuitEndsWithStatusZeroAndPrintsNothingMore) {
   skip_startup();
   session.send("quit");
   session.send("isready");  // never read
-  EXPECT_EQ(session.child().wait_exit(reply_timeout_ms), 0);
+  EXPECT_EQ(session.child().wait_exit(reply_ms), 0);
   EXPECT_FALSE(session.child().read_line(200));
   EXPECT_EQ(session.child().error_text(), "");
 }
@@ -152,7 +152,7 @@ TEST_P(UciProtocol, EndOfInputEndsWithStatusZero) {
   skip_startup();
   session.send("setoption name Hash value 32");
   session.child().close_input();
-  EXPECT_EQ(session.child().wait_exit(reply_timeout_ms), 0);
+  EXPECT_EQ(session.child().wait_exit(reply_ms), 0);
   EXPECT_FALSE(session.child().read_line(200));
   EXPECT_EQ(session.child().error_text(), "");
 }

@@ -16,7 +16,7 @@ uci_session::uci_session(const std::string& program_name)
 std::optional<std::vector<std::string>> uci_session::lines_before_ready() {
   if (!send("isready")) return std::nullopt;
   std::vector<std::string> seen;
-  if (!child_->read_until([](const std::string& l) { return l == "readyok"; }, reply_timeout_ms, &seen)) {
+  if (!child_->read_until([](const std::string& l) { return l == "readyok"; }, reply_ms, &seen)) {
     return std::nullopt;
   }
   seen.pop_back();
@@ -26,7 +26,7 @@ std::optional<std::vector<std::string>> uci_session::lines_before_ready() {
 std::optional<std::vector<std::string>> uci_session::uci() {
   if (!send("uci")) return std::nullopt;
   std::vector<std::string> seen;
-  if (!child_->read_until([](const std::string& l) { return l == "uciok"; }, reply_timeout_ms, &seen)) {
+  if (!child_->read_until([](const std::string& l) { return l == "uciok"; }, reply_ms, &seen)) {
     return std::nullopt;
   }
   return seen;
@@ -34,7 +34,7 @@ std::optional<std::vector<std::string>> uci_session::uci() {
 
 std::optional<int> uci_session::quit() {
   send("quit");
-  return child_->wait_exit(reply_timeout_ms);
+  return child_->wait_exit(reply_ms);
 }
 
 }  // namespace kelm_test

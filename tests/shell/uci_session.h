@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/deadlines.h"
 #include "support/scratch/scratch_dir.h"
 
 namespace kelm_test {
@@ -45,8 +46,5 @@ class uci_session {
 
 // Test-name suffix for tests run over both programs.
 inline std::string program_test_name(const ::testing::TestParamInfo<const char*>& p) { return p.param; }
-
-// How long a reply may take, generous for the sanitizer builds.
-inline constexpr int reply_timeout_ms = 10000;
 
 }  // namespace kelm_test

@@ -150,12 +150,6 @@ std::optional<std::string> child_process::read_until_prefix(const std::string& p
   return read_until([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, timeout_ms, seen);
 }
 
-std::vector<std::string> child_process::drain(int quiet_ms) {
-  std::vector<std::string> lines;
-  while (std::optional<std::string> line = read_line(quiet_ms)) lines.push_back(*line);
-  return lines;
-}
-
 std::optional<int> child_process::wait_exit(int timeout_ms) {
   if (exit_status_) return exit_status_;
   if (pid_ <= 0) return std::nullopt;

@@ -37,8 +37,6 @@ class child_process {
   // Reads lines until one starts with `prefix`.
   std::optional<std::string> read_until_prefix(const std::string& prefix, int timeout_ms,
                                                std::vector<std::string>* seen = nullptr);
-  // Lines that arrive within `quiet_ms` of each other, until a pause of quiet_ms.
-  std::vector<std::string> drain(int quiet_ms);
 
   // Waits for the child to end; its exit status, 128 + signal when killed by a signal,
   // or nothing when it has not ended within timeout_ms.

@@ -61,6 +61,27 @@ std::vector<std::string> engine_under_test::until_bestmove(int timeout_ms) {
   return seen;
 }
 
+std::vector<std::string> engine_under_test::until_depth(int depth, int timeout_ms) {
+  std::vector<std::string> seen;
+  child_->read_until(
+      [depth](const std::string& l) {
+        return starts_with(l, "bestmove") || (starts_with(l, "info depth ") && l.find(" seldepth ") != std::string::npos &&
+                                              info_field(l, "depth").value_or(0) >= depth);
+      },
+      timeout_ms, &seen);
+  return seen;
+}
+
+bool engine_under_test::read_until_true(const std::function<bool()>& holds, std::vector<std::string>& seen,
+                                        int timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!holds()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (auto line = child_->read_line(10)) seen.push_back(*line);
+  }
+  return true;
+}
+
 bool move_is_legal(const std::string& position_line, const std::string& move_text) {
   static std::once_flag tables;
   std::call_once(tables, [] { static_tables_build(); });

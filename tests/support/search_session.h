@@ -3,19 +3,21 @@
 // "go" to its "bestmove", and check a move against the position's legal moves.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/deadlines.h"
 #include "support/scratch/scratch_dir.h"
 
 namespace kelm_test {
 
-// Generous for the sanitizer builds.
-inline constexpr int search_timeout_ms = 60000;
-inline constexpr int reply_ms = 10000;
+// The deepest iteration of a search: an infinite one that gets there has run out of
+// depth and holds its move until "stop".
+inline constexpr int max_search_depth = 63;
 
 class engine_under_test {
  public:
@@ -44,6 +46,15 @@ class engine_under_test {
   std::vector<std::string> collect_for(int ms);
   // Lines up to and including the next "bestmove".
   std::vector<std::string> until_bestmove(int timeout_ms = search_timeout_ms);
+  // Lines of the running search up to and including the first that reports an
+  // iteration of `depth` or deeper finished ("info depth D seldepth ..."), or up to a
+  // "bestmove", which ends the wait too.
+  std::vector<std::string> until_depth(int depth, int timeout_ms = search_timeout_ms);
+  // Reads lines into `seen` until `holds` is true, so that a running search never fills
+  // the pipe while the test waits for a state it cannot see in the lines (a thread's
+  // processor time); false when `holds` is still false after timeout_ms.
+  bool read_until_true(const std::function<bool()>& holds, std::vector<std::string>& seen,
+                       int timeout_ms = reply_ms);
 
  private:
   scratch_dir directory_;  // outlives the engine that runs in it
