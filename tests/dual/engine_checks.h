@@ -2,6 +2,8 @@
 // What the end-to-end tests of the search threads check of an engine's replies.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,16 @@ namespace dual_test {
 // An open middlegame that keeps every thread busy.
 inline constexpr char middlegame[] =
     "position fen r1bqr1k1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQR1K1 b - - 0 7";
+
+// A session of kelm with "Threads" set to the test's parameter.
+class engine_with_threads : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    engine.send("setoption name Threads value " + std::to_string(GetParam()));
+    ASSERT_TRUE(engine.ready());
+  }
+  kelm_test::engine_under_test engine{"kelm"};
+};
 
 // The number of lines that start with `prefix`.
 int count_starting(const std::vector<std::string>& lines, const std::string& prefix);

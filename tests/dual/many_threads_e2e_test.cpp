@@ -26,14 +26,7 @@ using kelm_test::idle_fault;
 using kelm_test::info_field;
 using kelm_test::reply_ms;
 
-class ManyThreads : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    engine.send("setoption name Threads value " + std::to_string(GetParam()));
-    ASSERT_TRUE(engine.ready());
-  }
-  engine_under_test engine{"kelm"};
-};
+class ManyThreads : public dual_test::engine_with_threads {};
 
 // Every helper takes part in an infinite search; "stop" among a flood of "isready"
 // brings one best move, and afterwards every thread waits and uses no processor time.

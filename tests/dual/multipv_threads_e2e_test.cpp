@@ -104,14 +104,7 @@ std::set<std::string> final_moves(const std::vector<std::vector<shown_row>>& upd
   return moves;
 }
 
-class MultiPvThreads : public ::testing::TestWithParam<int> {
- protected:
-  void SetUp() override {
-    engine.send("setoption name Threads value " + std::to_string(GetParam()));
-    ASSERT_TRUE(engine.ready());
-  }
-  engine_under_test engine{"kelm"};
-};
+class MultiPvThreads : public dual_test::engine_with_threads {};
 
 // Depth 12 with three lines: the last rows are the three captures, each at depth 12 or
 // more, as one thread finds them, and no update on the way showed a stale row. (About
