@@ -34,5 +34,6 @@ bool bitbase_library_path(const char* directory, char* out, std::size_t size);
 
 // Asks the library for the position's value for the side to move. True with the score when it
 // knows the position; false with score 99999 when it does not, when no library is loaded or
-// when the position has more than three men besides the kings.
-bool bitbases_probe(const position& pos, int32_t& score);
+// when the position has more than three men besides the kings. The search threads probe
+// one at a time, the main thread (`main_thread`) before any waiting helper.
+bool bitbases_probe(const position& pos, int32_t& score, bool main_thread = true);

@@ -132,7 +132,7 @@ int search_node(position& pos, int alpha, int beta, int depth, int height, uint1
           // through every move): it counts toward the next clock check by its time, or a
           // search among slow probes would read the clock too rarely and overrun its time.
           const int64_t before = monotonic_microseconds();
-          const bool known = bitbases_probe(pos, score);
+          const bool known = bitbases_probe(pos, score, context.number == 0);
           const int64_t took = std::min(monotonic_microseconds() - before, longest_probe_charge);
           context.control.poll_countdown -= static_cast<int>(took) * probe_nodes_per_microsecond;
           if (known) return tt_value_from_table(score, height);
