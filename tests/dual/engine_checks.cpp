@@ -23,12 +23,6 @@ void expect_one_legal_answer(const std::vector<std::string>& lines, const std::s
   EXPECT_TRUE(kelm_test::move_is_legal(position_line, best)) << lines.back() << " in " << position_line;
 }
 
-std::string final_statistics(const std::vector<std::string>& lines) {
-  for (std::size_t i = lines.size(); i-- > 0;)
-    if (starts_with(lines[i], "info time ") && lines[i].find(" cpuload ") != std::string::npos) return lines[i];
-  return "";
-}
-
 void expect_second_thread_searches_until_stop(kelm_test::engine_under_test& engine, long ticks) {
   const pid_t pid = kelm_test::engine_child_pid();
   const long before = kelm_test::helper_ticks(pid, 1);

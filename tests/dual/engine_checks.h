@@ -31,9 +31,6 @@ int count_starting(const std::vector<std::string>& lines, const std::string& pre
 // Exactly one "bestmove", the last line, with a legal move of the position.
 void expect_one_legal_answer(const std::vector<std::string>& lines, const std::string& position_line);
 
-// The final statistics line, sent just before "bestmove"; empty when there is none.
-std::string final_statistics(const std::vector<std::string>& lines);
-
 // Runs "go infinite" until the second search thread has used `ticks` more processor
 // ticks than it had before, then "stop": one legal best move, every line checked.
 void expect_second_thread_searches_until_stop(kelm_test::engine_under_test& engine, long ticks);

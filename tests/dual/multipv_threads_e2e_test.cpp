@@ -19,7 +19,6 @@ namespace {
 using dual_test::expect_clean_quit;
 using dual_test::expect_one_legal_answer;
 using dual_test::middlegame;
-using kelm_test::engine_under_test;
 using kelm_test::info_field;
 using kelm_test::starts_with;
 

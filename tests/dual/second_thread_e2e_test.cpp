@@ -17,10 +17,10 @@ namespace {
 
 using dual_test::expect_clean_quit;
 using dual_test::expect_one_legal_answer;
-using dual_test::final_statistics;
 using dual_test::middlegame;
 using kelm_test::bestmove_of;
 using kelm_test::engine_under_test;
+using kelm_test::final_statistics;
 using kelm_test::helper_ticks;
 using kelm_test::idle_fault;
 using kelm_test::info_field;

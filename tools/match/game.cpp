@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "board/position.h"
 #include "match/odd_lines.h"
 #include "match/referee.h"
 #include "match/uci_engine.h"
@@ -47,13 +48,6 @@ namespace {
 
 // Beyond this the engines' key history would no longer hold the game.
 constexpr int hard_ply_limit = 1600;
-
-int fullmove_of(const std::string& fen) {
-  const std::vector<std::string> fields = split_words(fen);
-  if (fields.size() < 6) return 1;
-  const int n = std::atoi(fields[5].c_str());
-  return n > 0 ? n : 1;
-}
 
 // Ends the game with a fault of `engine`, which loses.
 void forfeit(game_record& game, game_end end, int engine, colour side, std::string detail) {
@@ -121,7 +115,7 @@ game_record play_game(const match_config& config, const opening& start, int numb
 
   auto state = std::make_unique<game_state>();
   game_state_setup(*state, start.fen);
-  game.fullmove_start = fullmove_of(start.fen);
+  game.fullmove_start = fen_fullmove_number(start.fen.c_str());
   game.black_starts = state->pos.side == black;
   std::string moves_text;
   for (const std::string& text : start.moves) {
